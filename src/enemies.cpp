@@ -1,0 +1,75 @@
+#include "enemies.h"
+
+#include "constants.h"
+#include "utils.h"
+
+// No level reaches this far (positions are 16-bit). An enemy gets here by
+// walking off the right of the largest level or off the left edge, where its
+// unsigned x wraps round; either way it turns back.
+static const unsigned int WORLD_LIMIT = 32768;
+
+enemy::enemy(unsigned int x, unsigned int y) : x(x), y(y), dir(1), scan_index(0) {
+    sprite = load_image("data/images/enemyanim.bmp");
+    frame = 0;
+    set_clips();
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    box.w = 16;
+    box.h = 16;
+    anim_timer.start();
+}
+
+enemy::~enemy() { SDL_FreeSurface(sprite); }
+
+void enemy::set_clips() {
+    // Row 0 walks left, row 1 walks right; two frames each.
+    for (int i = 0; i < 4; ++i) {
+        clips[i].x = static_cast<Sint16>((i % 2) * 16);
+        clips[i].y = static_cast<Sint16>((i / 2) * 16);
+        clips[i].w = 16;
+        clips[i].h = 16;
+    }
+}
+
+bool enemy::overlaps(const SDL_Rect& r) const {
+    // Unsigned on purpose: a rectangle at a negative x or y never overlaps.
+    unsigned int rx = static_cast<unsigned int>(static_cast<int>(r.x));
+    unsigned int ry = static_cast<unsigned int>(static_cast<int>(r.y));
+    return rx < x + box.w && x < rx + r.w && ry < y + box.h && y < ry + r.h;
+}
+
+void enemy::turn() {
+    x -= static_cast<unsigned int>(dir);
+    dir = -dir;
+    frame = dir + 1 + (frame != 0 ? 1 : 0);
+}
+
+void enemy::move(object_table& objects) {
+    x += static_cast<unsigned int>(dir);
+    if (x >= WORLD_LIMIT) {
+        turn();
+    }
+    static const int turning_kinds[] = {MARKER, WALL};
+    for (int kind : turning_kinds) {
+        if (static_cast<size_t>(kind) >= objects.size()) {
+            continue;
+        }
+        const std::vector<SDL_Rect>& list = objects[kind];
+        for (scan_index = 0; scan_index < list.size(); ++scan_index) {
+            if (overlaps(list[scan_index])) {
+                turn();
+            }
+        }
+    }
+}
+
+void enemy::display(SDL_Surface* target) {
+    if (anim_timer.getTicks() > AN_LEN) {
+        anim_timer.start();
+        int base = dir + 1;
+        frame = (frame == base) ? base + 1 : base;
+    }
+    apply_surface(static_cast<int>(x), static_cast<int>(y), sprite, target, &clips[frame]);
+}
+
+bool enemy::check_collision(SDL_Rect r) { return overlaps(r); }

@@ -1,0 +1,48 @@
+#ifndef ZESTREL_ENEMIES_H
+#define ZESTREL_ENEMIES_H
+
+#include <SDL/SDL.h>
+
+#include <vector>
+
+#include "timer.h"
+
+// One list of rectangles per tile kind, indexed by the kind.
+typedef std::vector<std::vector<SDL_Rect>> object_table;
+
+// A hungry little creature that paces along one row, one pixel per frame,
+// turning back at walls and markers.
+class enemy {
+  public:
+    enemy(unsigned int x, unsigned int y);
+    ~enemy();
+    enemy(const enemy&) = delete;
+    enemy& operator=(const enemy&) = delete;
+
+    void move(object_table& objects);
+    void display(SDL_Surface* target);
+    bool check_collision(SDL_Rect r);
+    void set_clips();
+
+    // Read-only views for the level checker, replays and tests.
+    unsigned int pos_x() const { return x; }
+    unsigned int pos_y() const { return y; }
+    int direction() const { return dir; }
+    int shown_frame() const { return frame; }
+
+  private:
+    void turn();
+    bool overlaps(const SDL_Rect& r) const;
+
+    unsigned int x;
+    unsigned int y;
+    int dir;
+    unsigned int scan_index;
+    SDL_Surface* sprite;
+    int frame;
+    SDL_Rect clips[4];
+    SDL_Rect box;
+    timer anim_timer;
+};
+
+#endif

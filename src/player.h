@@ -1,0 +1,82 @@
+#ifndef ZESTREL_PLAYER_H
+#define ZESTREL_PLAYER_H
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include "timer.h"
+
+class Level;
+
+// The hero's forms; there is no form 2.
+static const int NORMAL = 0;
+static const int RUBBER = 1;
+static const int FRENCH = 3;
+static const int SHADED = 4;
+
+// What end_game() reports.
+static const Uint8 GAME_ON = 0;
+static const Uint8 GAME_WON = 1;
+static const Uint8 GAME_LOST = 2;
+// The next level file exists but is no usable level: the game stops with a
+// message instead of calling that a win.
+static const Uint8 GAME_STOPPED = 3;
+
+class Player {
+  public:
+    Player(int x, int y);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void handle_input(Uint8* keystate);
+    void handle_events(SDL_Event* event);
+    void move(Level* level);
+    Uint8 end_game();
+    void display(SDL_Surface* surface);
+    void die(SDL_Rect respawn);
+    void warp(unsigned int x, unsigned int y);
+    void get_animation();
+    void set_clips();
+
+    // Tuning constants.
+    float accel;
+    float gravity;
+    float friction;
+    float jump_speed;
+    float max_fall;
+    float max_speed;
+
+    int x;
+    int y;
+    float xvel;
+    float yvel;
+    bool on_ground;
+    int touched;
+    int form;
+    int keys;
+    int lives;
+    bool hint_pressed;
+    bool finished;
+    bool game_over;
+    bool crab_flipped;
+    bool level_broken;
+    SDL_Rect box;
+    SDL_Surface* sprite;
+    SDL_Surface* lives_text;
+    int frame;
+    int first_frame;
+    int last_frame;
+    SDL_Rect clips[17];
+    Uint8* keystates;
+    timer anim_timer;
+    Mix_Chunk* jump_sound;
+    Mix_Chunk* jumphigh_sound;
+    Mix_Chunk* getkey_sound;
+    Mix_Chunk* opendoor_sound;
+    Mix_Chunk* getlife_sound;
+    Mix_Chunk* bounce_sound;
+    Mix_Chunk* coughing_sound;
+};
+
+#endif

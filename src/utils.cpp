@@ -1,0 +1,67 @@
+#include "utils.h"
+
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_image.h>
+#include <SDL/SDL_ttf.h>
+
+#include <iostream>
+
+myvmode game_mode = {640, 480, 32};
+myvmode title_mode = {800, 600, 32};
+
+void say(const std::string& text) { std::cout << text << std::flush; }
+
+bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
+    say("Initializing...\n");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) == -1) {
+        say(std::string("SDL failed to init: ") + SDL_GetError() + "\n");
+        return false;
+    }
+    if (TTF_Init() == -1) {
+        say("TTF failed to init.\n");
+        return false;
+    }
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) == -1) {
+        say(std::string("Mix Audio failed to init: ") + SDL_GetError() + "\n");
+    }
+    *surface = SDL_SetVideoMode(mode.width, mode.height, mode.bpp, SDL_RESIZABLE);
+    if (*surface == nullptr) {
+        say(std::string("Error setting up screen. ") + SDL_GetError() + "\n");
+        return false;
+    }
+    SDL_WM_SetCaption(caption, nullptr);
+    say("SDL Initialized.\n");
+    return true;
+}
+
+SDL_Surface* load_image(std::string filename) {
+    SDL_Surface* loaded = IMG_Load(filename.c_str());
+    if (loaded == nullptr) {
+        say(filename + " failed to load! " + SDL_GetError() + "\n");
+        return nullptr;
+    }
+    SDL_Surface* optimized = SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    if (optimized == nullptr) {
+        say(filename + "Could not optimize\n");
+        return nullptr;
+    }
+    if (optimized->format == nullptr) {
+        say("Format is null o.0\n");
+        return optimized;
+    }
+    SDL_SetColorKey(optimized, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(optimized->format, 0, 255, 255));
+    return optimized;
+}
+
+void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip) {
+    if (source == nullptr || destination == nullptr) {
+        return;
+    }
+    SDL_Rect offset;
+    offset.x = static_cast<Sint16>(x);
+    offset.y = static_cast<Sint16>(y);
+    offset.w = 0;
+    offset.h = 0;
+    SDL_BlitSurface(source, clip, destination, &offset);
+}

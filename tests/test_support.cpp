@@ -1,0 +1,137 @@
+#include "test_support.h"
+
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "main.h"
+
+namespace fs = std::filesystem;
+
+// No display and no sound card needed: the drivers are set before SDL starts.
+static const bool headless = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
+}();
+
+namespace {
+class SdlEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(headless);
+        ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(TTF_Init(), 0);
+        // The dummy audio driver may or may not open; the game copes either way.
+        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+        ASSERT_NE(reset_screen(640, 480), nullptr) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+};
+const auto* sdl_environment = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
+} // namespace
+
+Sandbox::Sandbox() {
+    previous = fs::current_path().string();
+    char pattern[] = "/tmp/zestrel-test-XXXXXX";
+    char* made = mkdtemp(pattern);
+    if (made == nullptr) {
+        ADD_FAILURE() << "cannot make a sandbox directory";
+        return;
+    }
+    root = made;
+    fs::create_directories(root + "/data/levels");
+    fs::create_directories(root + "/data/sound");
+    const std::string source = ZESTREL_SOURCE_DIR;
+    for (const char* shared : {"images", "fonts"}) {
+        fs::create_directory_symlink(source + "/data/" + shared, root + "/data/" + shared);
+    }
+    // Sounds are linked one by one so a test can still add a file of its own.
+    if (fs::is_directory(source + "/data/sound")) {
+        for (const auto& entry : fs::directory_iterator(source + "/data/sound")) {
+            fs::create_symlink(entry.path(), root + "/data/sound/" + entry.path().filename().string());
+        }
+    }
+    fs::current_path(root);
+}
+
+Sandbox::~Sandbox() {
+    fs::current_path(previous);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+void Sandbox::write(const std::string& relative, const std::string& contents) const {
+    fs::path file = fs::path(root) / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+std::string Sandbox::read(const std::string& relative) const {
+    std::ifstream in(fs::path(root) / relative, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool Sandbox::exists(const std::string& relative) const { return fs::exists(fs::path(root) / relative); }
+
+CaptureStdout::CaptureStdout() : saved(std::cout.rdbuf(buffer.rdbuf())) {}
+
+CaptureStdout::~CaptureStdout() { std::cout.rdbuf(saved); }
+
+std::string level_text(int width, int height, const std::initializer_list<std::initializer_list<int>>& columns,
+                       const std::string& name) {
+    std::ostringstream out;
+    out << width << "\n" << height << "\n";
+    for (const auto& column : columns) {
+        const char* separator = "";
+        for (int cell : column) {
+            out << separator << cell;
+            separator = " ";
+        }
+        out << "\n";
+    }
+    out << name << "\n";
+    return out.str();
+}
+
+Uint32 pixel_rgb(SDL_Surface* surface, int x, int y) {
+    SDL_LockSurface(surface);
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = reinterpret_cast<const Uint32*>(row)[x];
+    SDL_UnlockSurface(surface);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+}
+
+SDL_Surface* reset_screen(int width, int height) {
+    screen = SDL_SetVideoMode(width, height, 32, 0);
+    return screen;
+}
+
+void drain_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+void push_key(SDLKey key) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}

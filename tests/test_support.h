@@ -1,0 +1,61 @@
+#ifndef ZESTREL_TEST_SUPPORT_H
+#define ZESTREL_TEST_SUPPORT_H
+
+#include <SDL/SDL.h>
+
+#include <sstream>
+#include <string>
+
+// A fresh working directory for one test: data/images, data/sound and
+// data/fonts link to the real ones, data/levels is empty and the test's own.
+// The game reads and writes relative paths, so the test runs inside it.
+class Sandbox {
+  public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Writes a file relative to the sandbox, creating its folders.
+    void write(const std::string& relative, const std::string& contents) const;
+    // The whole file, or "<missing>" when it does not exist.
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    const std::string& path() const { return root; }
+
+  private:
+    std::string root;
+    std::string previous;
+};
+
+// Collects what the game writes to std::cout while it lives.
+class CaptureStdout {
+  public:
+    CaptureStdout();
+    ~CaptureStdout();
+    std::string text() const { return buffer.str(); }
+    void clear() { buffer.str(""); }
+
+  private:
+    std::ostringstream buffer;
+    std::streambuf* saved;
+};
+
+// A level file from its columns, each column's cells top to bottom,
+// e.g. level_text(48, 32, {{1, 1}, {0, 4}, {1, 7}}, "Tiny").
+std::string level_text(int width, int height, const std::initializer_list<std::initializer_list<int>>& columns,
+                       const std::string& name);
+
+// Reads the pixel at (x, y) of a 32-bit surface as red, green, blue.
+Uint32 pixel_rgb(SDL_Surface* surface, int x, int y);
+
+// Replaces the global display surface with a plain 32-bit one of the given size.
+SDL_Surface* reset_screen(int width, int height);
+
+// Empties SDL's event queue.
+void drain_events();
+
+// Pushes a key press (down only) for the given key.
+void push_key(SDLKey key);
+
+#endif
