@@ -1,1 +1,560 @@
-// Filled in by the work in progress.
+#include "player.h"
+
+#include <SDL/SDL_ttf.h>
+
+#include <cstdio>
+#include <string>
+
+#include "constants.h"
+#include "levels.h"
+#include "utils.h"
+
+namespace {
+
+// Milliseconds between two frames of the hero's animation.
+const int HERO_FRAME_MS = 125;
+// Below this line the hero has fallen out of the level, whatever its height.
+const int FALL_OUT_Y = 480;
+const float SPRING_SPEED = -6.0f;
+const int HERO_SIZE = 16;
+
+const char* const LIVES_FONT = "data/fonts/VeraMono.ttf";
+
+void play(Mix_Chunk* sound) {
+    if (sound != nullptr) {
+        Mix_PlayChannel(-1, sound, 0);
+    }
+}
+
+} // namespace
+
+Player::Player(int x, int y) {
+    accel = 0.7f;
+    gravity = 0.3f;
+    friction = 0.5f;
+    jump_speed = 3.0f;
+    max_fall = 9.0f;
+    max_speed = 5.0f;
+    this->x = x;
+    this->y = y;
+    xvel = 0.0f;
+    yvel = 0.0f;
+    on_ground = false;
+    touched = NOTHING;
+    form = NORMAL;
+    keys = 0;
+    lives = 10;
+    hint_pressed = false;
+    finished = false;
+    game_over = false;
+    crab_flipped = false;
+    level_broken = false;
+    keystates = nullptr;
+
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    box.w = HERO_SIZE;
+    box.h = HERO_SIZE;
+
+    sprite = load_image("data/images/zestrel.bmp");
+    frame = 0;
+    first_frame = 0;
+    last_frame = 0;
+    set_clips();
+    anim_timer.start();
+
+    lives_text = nullptr;
+    make_lives_text();
+
+    // All seven are loaded before any failure is reported.
+    jump_sound = Mix_LoadWAV("data/sound/jump.wav");
+    jumphigh_sound = Mix_LoadWAV("data/sound/jumphigh.wav");
+    getkey_sound = Mix_LoadWAV("data/sound/getkey.wav");
+    opendoor_sound = Mix_LoadWAV("data/sound/opendoor.wav");
+    getlife_sound = Mix_LoadWAV("data/sound/getlife.wav");
+    bounce_sound = Mix_LoadWAV("data/sound/bounce.wav");
+    coughing_sound = Mix_LoadWAV("data/sound/coughing.wav");
+    const struct {
+        Mix_Chunk* chunk;
+        const char* file;
+    } sounds[] = {
+        {jump_sound, "data/sound/jump.wav"},         {jumphigh_sound, "data/sound/jumphigh.wav"},
+        {getkey_sound, "data/sound/getkey.wav"},     {opendoor_sound, "data/sound/opendoor.wav"},
+        {getlife_sound, "data/sound/getlife.wav"},   {bounce_sound, "data/sound/bounce.wav"},
+        {coughing_sound, "data/sound/coughing.wav"},
+    };
+    for (const auto& sound : sounds) {
+        if (sound.chunk == nullptr) {
+            say(std::string("Could not load ") + sound.file + "\n");
+        }
+    }
+}
+
+Player::~Player() {
+    SDL_FreeSurface(sprite);
+    Mix_FreeChunk(jump_sound);
+    Mix_FreeChunk(jumphigh_sound);
+    Mix_FreeChunk(getkey_sound);
+    Mix_FreeChunk(opendoor_sound);
+    Mix_FreeChunk(getlife_sound);
+    Mix_FreeChunk(bounce_sound);
+    Mix_FreeChunk(coughing_sound);
+    SDL_FreeSurface(lives_text);
+}
+
+void Player::set_clips() {
+    // One row per form: stand, step, stand, step. Clip 4 is the key icon.
+    static const int layout[17][2] = {
+        {0, 0},  {16, 0},  {0, 0},  {32, 0},  {48, 0}, {0, 16},  {16, 16}, {0, 16},  {32, 16},
+        {0, 32}, {16, 32}, {0, 32}, {32, 32}, {0, 48}, {16, 48}, {0, 48},  {32, 48},
+    };
+    for (int i = 0; i < 17; ++i) {
+        clips[i].x = static_cast<Sint16>(layout[i][0]);
+        clips[i].y = static_cast<Sint16>(layout[i][1]);
+        clips[i].w = HERO_SIZE;
+        clips[i].h = HERO_SIZE;
+    }
+}
+
+void Player::make_lives_text() {
+    // A missing font leaves the counter undrawn; play goes on without it.
+    SDL_FreeSurface(lives_text);
+    lives_text = nullptr;
+    TTF_Font* font = TTF_OpenFont(LIVES_FONT, 12);
+    if (font == nullptr) {
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "Lives: %d", lives);
+    SDL_Color black = {0, 0, 0, 0};
+    lives_text = TTF_RenderText_Blended(font, text, black);
+    TTF_CloseFont(font);
+}
+
+void Player::handle_input(Uint8* keystate) {
+    keystates = keystate;
+    if (keystates[SDLK_a] || keystates[SDLK_LEFT]) {
+        xvel -= accel;
+        if (xvel < -max_speed) {
+            xvel = -max_speed;
+        }
+    }
+    if (keystates[SDLK_d] || keystates[SDLK_RIGHT]) {
+        xvel += accel;
+        if (xvel > max_speed) {
+            xvel = max_speed;
+        }
+    }
+}
+
+void Player::handle_events(SDL_Event* event) {
+    const bool key_down = event->type == SDL_KEYDOWN;
+    const SDLKey key = key_down ? event->key.keysym.sym : SDLK_UNKNOWN;
+    if (key_down && (key == SDLK_SPACE || key == SDLK_KP4)) {
+        if (!on_ground) {
+            // Jumping in the air sheds any power-up.
+            form = NORMAL;
+        } else {
+            if (form == RUBBER) {
+                yvel = jump_speed * -2.0f;
+                play(jumphigh_sound);
+            } else {
+                yvel = -jump_speed;
+                play(jump_sound);
+            }
+            on_ground = false;
+        }
+    }
+    // Only a q pressed as the very last event of the frame asks for a hint.
+    hint_pressed = key_down && key == SDLK_q;
+}
+
+void Player::get_animation() {
+    int base;
+    switch (form) {
+    case RUBBER:
+        base = 5;
+        break;
+    case FRENCH:
+        base = 9;
+        break;
+    case SHADED:
+        base = 13;
+        break;
+    default:
+        base = 0;
+        break;
+    }
+    if (on_ground && xvel != 0.0f) {
+        first_frame = base;
+        last_frame = base + 3;
+    } else if (on_ground || base != 0) {
+        first_frame = last_frame = base;
+    } else {
+        // Only the plain form has a pose of its own in the air.
+        first_frame = last_frame = 3;
+    }
+
+    if (anim_timer.getTicks() > HERO_FRAME_MS) {
+        anim_timer.start();
+        ++frame;
+        if (frame > last_frame || frame < first_frame) {
+            frame = first_frame;
+        }
+    }
+}
+
+void Player::display(SDL_Surface* surface) {
+    get_animation();
+    apply_surface(x, y, sprite, surface, &clips[frame]);
+    if (surface != nullptr) {
+        for (int i = 0; i < keys; ++i) {
+            apply_surface(surface->w - HERO_SIZE * i - HERO_SIZE, 0, sprite, surface, &clips[4]);
+        }
+    }
+    apply_surface(0, 0, lives_text, surface, nullptr);
+}
+
+void Player::die(SDL_Rect respawn) {
+    --lives;
+    if (lives < 0) {
+        game_over = true;
+    }
+    x = respawn.x;
+    y = respawn.y;
+    make_lives_text();
+}
+
+void Player::warp(unsigned int x, unsigned int y) {
+    this->x = static_cast<int>(x);
+    this->y = static_cast<int>(y);
+    box.x = static_cast<Sint16>(this->x + (clips[0].w - box.w) / 2);
+    box.y = static_cast<Sint16>(this->y);
+}
+
+Uint8 Player::end_game() {
+    if (finished) {
+        return GAME_WON;
+    }
+    // Reaching a goal whose next level is unusable stops the game, even in the
+    // frame that also cost the last life: the broken file must be reported.
+    if (level_broken) {
+        return GAME_STOPPED;
+    }
+    if (game_over) {
+        return GAME_LOST;
+    }
+    return GAME_ON;
+}
+
+bool Player::overlaps(const SDL_Rect& r) const {
+    return r.x < x + box.w && x < r.x + r.w && r.y < y + box.h && y < r.y + r.h;
+}
+
+int Player::first_overlap(const std::vector<SDL_Rect>& list) const {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (overlaps(list[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void Player::record(int kind, int index) {
+    touched = kind;
+    if (index >= 0) {
+        touched_index = index;
+    }
+}
+
+void Player::horizontal_step(object_table& objects, int dir) {
+    x += dir;
+    // Each list is tested where the lists before it have left the hero.
+    static const int order[] = {WALL,   SPRING, CAFLADY, KEY,  GOAL,
+                                SHADES, PIERRE, CRAB,    DOOR, IWALL};
+    for (int kind : order) {
+        int hit = first_overlap(objects[kind]);
+        if (hit < 0) {
+            continue;
+        }
+        switch (kind) {
+        case WALL:
+        case IWALL:
+            x -= dir;
+            break;
+        case SPRING:
+            x -= dir;
+            record(WALL, -1);
+            break;
+        case DOOR:
+            if (keys == 0) {
+                x -= dir;
+            } else {
+                record(DOOR, hit);
+            }
+            break;
+        case KEY:
+        case SHADES:
+            record(kind, hit);
+            break;
+        default:
+            record(kind, -1);
+            break;
+        }
+    }
+}
+
+void Player::downward_step(object_table& objects) {
+    y += 1;
+    // Whether a wall is right below is decided afresh in every step; a level
+    // without walls keeps what the hero had.
+    const std::vector<SDL_Rect>& walls = objects[WALL];
+    for (size_t i = 0; i < walls.size(); ++i) {
+        if (overlaps(walls[i])) {
+            y -= 1;
+            on_ground = true;
+            break;
+        }
+        on_ground = false;
+    }
+    static const int order[] = {SPRING, SPIKE,  CAFLADY, KEY,  GOAL,
+                                SHADES, PIERRE, CRAB,    DOOR, IWALL};
+    for (int kind : order) {
+        int hit = first_overlap(objects[kind]);
+        if (hit < 0) {
+            continue;
+        }
+        switch (kind) {
+        case SPRING:
+        case SPIKE:
+            y -= 1;
+            record(kind, -1);
+            break;
+        case DOOR:
+            if (keys == 0) {
+                y -= 1;
+                record(WALL, -1);
+                on_ground = true;
+            } else {
+                record(DOOR, hit);
+            }
+            break;
+        case IWALL:
+            y -= 1;
+            on_ground = true;
+            break;
+        case KEY:
+        case SHADES:
+            record(kind, hit);
+            break;
+        default:
+            record(kind, -1);
+            break;
+        }
+    }
+}
+
+void Player::upward_step(object_table& objects) {
+    y -= 1;
+    static const int order[] = {WALL, CAFLADY, KEY, GOAL, SHADES, PIERRE, CRAB, IWALL, STALAG};
+    for (int kind : order) {
+        int hit = first_overlap(objects[kind]);
+        if (hit < 0) {
+            continue;
+        }
+        switch (kind) {
+        case WALL:
+        case IWALL:
+            y += 1;
+            break;
+        case STALAG:
+            y += 1;
+            record(STALAG, -1);
+            break;
+        case KEY:
+        case SHADES:
+            record(kind, hit);
+            break;
+        default:
+            record(kind, -1);
+            break;
+        }
+    }
+}
+
+void Player::take(Level* level, int kind, int index) {
+    // The cell goes first, while the object's rectangle is still there.
+    const SDL_Rect& r = level->data_complete()[kind][index];
+    level->modGrid(r.x / SNAP_X, r.y / SNAP_Y, NOTHING);
+    level->modLevel(false, kind, index, nullptr);
+}
+
+void Player::meet_enemies(Level* level) {
+    std::vector<enemy*>& enemies = level->data_enemies();
+    size_t i = 0;
+    while (i < enemies.size()) {
+        enemy* e = enemies[i];
+        if (!e->check_collision(box)) {
+            ++i;
+        } else if (form == FRENCH) {
+            delete e;
+            enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(i));
+            play(coughing_sound);
+        } else {
+            // die() leaves box where it was, so every further enemy there
+            // takes another life in this frame.
+            die(level->start_point());
+            ++i;
+        }
+    }
+}
+
+bool Player::apply_touched(Level* level) {
+    switch (touched) {
+    case SPIKE:
+    case STALAG:
+        die(level->start_point());
+        break;
+    case SPRING:
+        yvel = SPRING_SPEED;
+        play(bounce_sound);
+        break;
+    case CAFLADY:
+        form = RUBBER;
+        break;
+    case SHADES:
+        form = SHADED;
+        break;
+    case PIERRE:
+        form = FRENCH;
+        break;
+    case KEY:
+        ++keys;
+        take(level, KEY, touched_index);
+        play(getkey_sound);
+        break;
+    case DOOR:
+        --keys;
+        take(level, DOOR, touched_index);
+        play(opendoor_sound);
+        break;
+    case CRAB:
+        if (!crab_flipped) {
+            say("Flipping giant enemy crab...\n");
+            say("Massive damage inflicted.\n");
+            crab_flipped = true;
+            level->flipCrab();
+        }
+        break;
+    case GOAL:
+        return reach_goal(level);
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Player::reach_goal(Level* level) {
+    if (!level->advance()) {
+        // Only a missing file means the last level is behind us; a file that
+        // is there but unusable must not pass for a win.
+        if (level->last_failure() == Level::LOAD_MISSING) {
+            finished = true;
+        } else {
+            level_broken = true;
+        }
+        return false;
+    }
+    SDL_Rect start = level->start_point();
+    x = start.x;
+    y = start.y;
+    on_ground = false;
+    if (level->num() == 15) {
+        // The final level is played without a spare life.
+        lives = 0;
+        keys = 0;
+        make_lives_text();
+    }
+    return true;
+}
+
+void Player::move(Level* level) {
+    object_table& objects = level->data_complete();
+    touched = NOTHING;
+    touched_index = 0;
+
+    if (xvel > friction) {
+        xvel -= friction;
+    } else if (xvel < -friction) {
+        xvel += friction;
+    } else {
+        xvel = 0.0f;
+    }
+
+    yvel += gravity;
+    if (yvel > max_fall) {
+        yvel = max_fall;
+    }
+
+    // A blocked pixel step is undone but the pass goes on, so a velocity of
+    // v always makes ceil(|v|) attempts.
+    if (xvel > 0.0f) {
+        for (int i = 0; i < xvel; ++i) {
+            horizontal_step(objects, 1);
+        }
+    } else {
+        for (int i = 0; i > xvel; --i) {
+            horizontal_step(objects, -1);
+        }
+    }
+
+    if (yvel > 0.0f) {
+        for (int i = 0; i < yvel; ++i) {
+            downward_step(objects);
+            if (y > FALL_OUT_Y) {
+                die(level->start_point());
+                return;
+            }
+        }
+    } else {
+        for (int i = 0; i > yvel; --i) {
+            upward_step(objects);
+        }
+    }
+
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+
+    meet_enemies(level);
+
+    if (!apply_touched(level)) {
+        return;
+    }
+
+    if (on_ground) {
+        yvel = 0.0f;
+    }
+
+    level->hide();
+    if (form == SHADED) {
+        level->reveal();
+    }
+
+    // Only the first sign under the hero counts.
+    int sign = first_overlap(objects[HINT]);
+    if (sign >= 0) {
+        if (hint_pressed) {
+            level->showHint(sign);
+        }
+        hint_pressed = false;
+    }
+
+    int milk = first_overlap(objects[MILK]);
+    if (milk >= 0) {
+        ++lives;
+        take(level, MILK, milk);
+        make_lives_text();
+        play(getlife_sound);
+        return;
+    }
+}

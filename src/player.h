@@ -4,6 +4,9 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 
+#include <vector>
+
+#include "enemies.h"
 #include "timer.h"
 
 class Level;
@@ -22,6 +25,11 @@ static const Uint8 GAME_LOST = 2;
 // message instead of calling that a win.
 static const Uint8 GAME_STOPPED = 3;
 
+// The hero. Its physics reads no clock: move() depends only on the fields,
+// the level and the input handed over before it, so replaying the same events
+// and key states frame by frame (handle_events for each event, handle_input,
+// move, then the level's display for the enemies) always ends the same way.
+// Only the animation reads anim_timer; set_tick_source pins that too.
 class Player {
   public:
     Player(int x, int y);
@@ -77,6 +85,27 @@ class Player {
     Mix_Chunk* getlife_sound;
     Mix_Chunk* bounce_sound;
     Mix_Chunk* coughing_sound;
+
+  private:
+    // Renders "Lives: N" for the current lives, replacing the old counter.
+    void make_lives_text();
+    bool overlaps(const SDL_Rect& r) const;
+    // Index of the first rectangle of the list the hero overlaps, or -1.
+    int first_overlap(const std::vector<SDL_Rect>& list) const;
+    // Remembers the contact; index < 0 leaves touched_index alone.
+    void record(int kind, int index);
+    void horizontal_step(object_table& objects, int dir);
+    void downward_step(object_table& objects);
+    void upward_step(object_table& objects);
+    // Clears the object's cell and removes it from its list.
+    void take(Level* level, int kind, int index);
+    void meet_enemies(Level* level);
+    // False when the move must end here (no further level to play).
+    bool apply_touched(Level* level);
+    bool reach_goal(Level* level);
+
+    // Position in its list of the last key, shades or door recorded in move().
+    int touched_index = 0;
 };
 
 #endif
