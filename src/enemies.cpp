@@ -19,7 +19,9 @@ enemy::enemy(unsigned int x, unsigned int y) : x(x), y(y), dir(1), scan_index(0)
     anim_timer.start();
 }
 
-enemy::~enemy() { SDL_FreeSurface(sprite); }
+enemy::~enemy() {
+    SDL_FreeSurface(sprite);
+}
 
 void enemy::set_clips() {
     // Row 0 walks left, row 1 walks right; two frames each.
@@ -72,4 +74,6 @@ void enemy::display(SDL_Surface* target) {
     apply_surface(static_cast<int>(x), static_cast<int>(y), sprite, target, &clips[frame]);
 }
 
-bool enemy::check_collision(SDL_Rect r) { return overlaps(r); }
+bool enemy::check_collision(SDL_Rect r) {
+    return overlaps(r);
+}

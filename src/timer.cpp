@@ -2,9 +2,13 @@
 
 static tick_source current_source = SDL_GetTicks;
 
-void set_tick_source(tick_source source) { current_source = source ? source : SDL_GetTicks; }
+void set_tick_source(tick_source source) {
+    current_source = source ? source : SDL_GetTicks;
+}
 
-Uint32 game_ticks() { return current_source(); }
+Uint32 game_ticks() {
+    return current_source();
+}
 
 timer::timer() : startTicks(0), pausedTicks(0), paused(false), started(false) {}
 

@@ -1,7 +1,7 @@
 #include "utils.h"
 
-#include <SDL/SDL_mixer.h>
 #include <SDL/SDL_image.h>
+#include <SDL/SDL_mixer.h>
 #include <SDL/SDL_ttf.h>
 
 #include <iostream>
@@ -9,7 +9,9 @@
 myvmode game_mode = {640, 480, 32};
 myvmode title_mode = {800, 600, 32};
 
-void say(const std::string& text) { std::cout << text << std::flush; }
+void say(const std::string& text) {
+    std::cout << text << std::flush;
+}
 
 bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
     say("Initializing...\n");
@@ -50,7 +52,8 @@ SDL_Surface* load_image(std::string filename) {
         say("Format is null o.0\n");
         return optimized;
     }
-    SDL_SetColorKey(optimized, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(optimized->format, 0, 255, 255));
+    SDL_SetColorKey(optimized, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                    SDL_MapRGB(optimized->format, 0, 255, 255));
     return optimized;
 }
 

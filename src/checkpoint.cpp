@@ -1,0 +1,81 @@
+#include "checkpoint.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+const char* const CHECKPOINT_FILE = "Check.ckp";
+const char* const FINALE_WORD = "Finale";
+
+struct checkpoint {
+    int level;
+    const char* word;
+};
+
+// The levels a saved game can resume at, with their code words.
+static const checkpoint checkpoints[] = {
+    {6, "Znnbbjyvdf'a"},
+    {11, "Lighthouse"},
+    {15, "QRV"},
+};
+
+bool is_checkpoint_level(int number) {
+    return number % 5 == 1 || number == 15;
+}
+
+const char* checkpoint_word(int number) {
+    for (const checkpoint& c : checkpoints) {
+        if (c.level == number) {
+            return c.word;
+        }
+    }
+    return FINALE_WORD;
+}
+
+int checkpoint_start_level(const std::string& word) {
+    for (const checkpoint& c : checkpoints) {
+        if (word == c.word) {
+            return c.level;
+        }
+    }
+    return 1;
+}
+
+static bool write_all(int fd, const std::string& contents) {
+    size_t done = 0;
+    while (done < contents.size()) {
+        ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool replace_file_atomically(const std::string& path, const std::string& contents) {
+    const std::string temporary = path + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = write_all(fd, contents) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        // The rename itself reaches the disk with its directory.
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+        return true;
+    }
+    unlink(temporary.c_str());
+    return false;
+}

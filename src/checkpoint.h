@@ -1,0 +1,24 @@
+#ifndef ZESTREL_CHECKPOINT_H
+#define ZESTREL_CHECKPOINT_H
+
+#include <string>
+
+// The checkpoint file holds one code word and nothing else.
+extern const char* const CHECKPOINT_FILE;
+// The word written past the last resumable checkpoint: the game was beaten.
+extern const char* const FINALE_WORD;
+
+// Levels at which progress is saved: every fifth from 6 on, and 15.
+bool is_checkpoint_level(int number);
+// The code word saved on reaching a checkpoint level.
+const char* checkpoint_word(int number);
+// The level a code word resumes at; 1 for the finale word and for any
+// word that is not a code word.
+int checkpoint_start_level(const std::string& word);
+
+// Replaces the file with the word, atomically: a crash, power cut or full
+// disk during the write leaves the old file whole. False on any failure,
+// after which no temporary file is left behind.
+bool replace_file_atomically(const std::string& path, const std::string& contents);
+
+#endif

@@ -1,0 +1,317 @@
+#include "levels.h"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "checkpoint.h"
+#include "utils.h"
+
+// Kind images, indexed by tile kind; null where the kind draws nothing.
+static const char* const kind_image_files[TYPES] = {
+    nullptr,                   // NOTHING
+    "data/images/wall.bmp",    // WALL
+    "data/images/spikes.bmp",  // SPIKE
+    "data/images/spring.bmp",  // SPRING
+    nullptr,                   // START
+    "data/images/caflady.bmp", // CAFLADY
+    "data/images/key.bmp",     // KEY
+    "data/images/goal.bmp",    // GOAL
+    "data/images/shades.bmp",  // SHADES
+    "data/images/pierre.bmp",  // PIERRE
+    "data/images/crab.bmp",    // CRAB
+    "data/images/door.bmp",    // DOOR
+    "data/images/stalag.bmp",  // STALAG
+    "data/images/iwall.bmp",   // IWALL
+    nullptr,                   // ENEMY: enemies draw themselves
+    nullptr,                   // MARKER
+    "data/images/hint.bmp",    // HINT
+    "data/images/milk.bmp",    // MILK
+};
+
+// Positions are 16-bit, so no level may be larger than this in either direction.
+static const int MAX_LEVEL_PIXELS = 32767;
+
+Level::Level(std::string filename, SDL_Surface* target)
+    : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
+      target(target), iwalls_visible(false), failure(LOAD_OK) {
+    for (int kind = 0; kind < TYPES; ++kind) {
+        images[kind] = kind_image_files[kind] ? load_image(kind_image_files[kind]) : nullptr;
+    }
+}
+
+Level::~Level() {
+    for (SDL_Surface* image : images) {
+        SDL_FreeSurface(image);
+    }
+    for (enemy* e : enemies) {
+        delete e;
+    }
+}
+
+void Level::clear_contents() {
+    for (enemy* e : enemies) {
+        delete e;
+    }
+    enemies.clear();
+    for (std::vector<SDL_Rect>& list : objects) {
+        list.clear();
+    }
+}
+
+// Reads one integer token. Tells a missing token from one that is not a number.
+enum token_result { TOKEN_OK, TOKEN_END, TOKEN_NOT_NUMBER };
+
+static token_result read_int(std::istream& in, int& value) {
+    std::string token;
+    if (!(in >> token)) {
+        return TOKEN_END;
+    }
+    std::istringstream parse(token);
+    long long parsed = 0;
+    char rest = 0;
+    if (!(parse >> parsed) || (parse >> rest) || parsed < std::numeric_limits<int>::min() ||
+        parsed > std::numeric_limits<int>::max()) {
+        return TOKEN_NOT_NUMBER;
+    }
+    value = static_cast<int>(parsed);
+    return TOKEN_OK;
+}
+
+// Reads the width or the height. A level is refused when either cannot be
+// a level size, since no sensible grid can be built from it.
+static bool read_size(std::istream& in, const std::string& file, const char* what, int& size) {
+    token_result got = read_int(in, size);
+    if (got == TOKEN_END) {
+        say(file + ": the " + what + " is missing.\n");
+        return false;
+    }
+    if (got == TOKEN_NOT_NUMBER) {
+        say(file + ": the " + what + " is not a number.\n");
+        return false;
+    }
+    if (size < 0 || size > MAX_LEVEL_PIXELS) {
+        say(file + ": the " + what + " " + std::to_string(size) + " is outside 0 to " +
+            std::to_string(MAX_LEVEL_PIXELS) + ".\n");
+        return false;
+    }
+    return true;
+}
+
+bool Level::load() {
+    clear_contents();
+    say("Loading " + filename + "...\n");
+    std::ifstream in(filename.c_str());
+    if (!in) {
+        say("Could not load " + filename + ".\n");
+        failure = LOAD_MISSING;
+        return false;
+    }
+    // The size is read into locals first: a refused file keeps the previous level's.
+    int new_width = 0;
+    int new_height = 0;
+    if (!read_size(in, filename, "width", new_width) ||
+        !read_size(in, filename, "height", new_height)) {
+        failure = LOAD_BROKEN;
+        return false;
+    }
+    width = new_width;
+    height = new_height;
+    say("Width: " + std::to_string(width) + "\nHeight: " + std::to_string(height) +
+        "\nLoading grid...\n");
+
+    // Bad cells are read as empty space, so every cell is defined and the
+    // level stays playable; each problem is named once.
+    const int column_count = width / SNAP_X;
+    const int row_count = height / SNAP_Y;
+    grid.assign(column_count, std::vector<int>(row_count, NOTHING));
+    bool ended = false;
+    for (int c = 0; c < column_count && !ended; ++c) {
+        for (int r = 0; r < row_count && !ended; ++r) {
+            int kind = NOTHING;
+            token_result got = read_int(in, kind);
+            const std::string where =
+                " at column " + std::to_string(c) + ", row " + std::to_string(r);
+            if (got == TOKEN_END) {
+                say(filename + ": the cells end early" + where + "; the rest are left empty.\n");
+                ended = true;
+            } else if (got == TOKEN_NOT_NUMBER) {
+                say(filename + ": a cell is not a number" + where + "; it is left empty.\n");
+            } else if (kind < 0 || kind >= TYPES) {
+                say(filename + ": cell value " + std::to_string(kind) + where +
+                    " is not a tile kind; it is left empty.\n");
+            } else {
+                grid[c][r] = kind;
+            }
+        }
+    }
+    say("Grid loaded.\n");
+    name.clear();
+    if (!ended && !(in >> name)) {
+        say(filename + ": the level has no name.\n");
+    }
+    say("Loading objects...\n");
+    for (int c = 0; c < column_count; ++c) {
+        for (int r = 0; r < row_count; ++r) {
+            const int kind = grid[c][r];
+            if (kind == ENEMY) {
+                enemies.push_back(new enemy(static_cast<unsigned int>(c * SNAP_X),
+                                            static_cast<unsigned int>(r * SNAP_Y)));
+                continue;
+            }
+            SDL_Rect rect;
+            rect.x = static_cast<Sint16>(c * SNAP_X);
+            rect.y = static_cast<Sint16>(r * SNAP_Y);
+            rect.w = images[kind] ? static_cast<Uint16>(images[kind]->w) : SNAP_X;
+            rect.h = images[kind] ? static_cast<Uint16>(images[kind]->h) : SNAP_Y;
+            objects[kind].push_back(rect);
+        }
+    }
+    say("Objects loaded.\n");
+    just_loaded = true;
+    iwalls_visible = false;
+    failure = LOAD_OK;
+    return true;
+}
+
+void Level::load_empty_level(int w, int h) {
+    grid.assign(w > 0 ? w : 0, std::vector<int>(h > 0 ? h : 0, NOTHING));
+    for (std::vector<SDL_Rect>& list : objects) {
+        list.clear();
+    }
+    say("Empty level loaded.\n");
+}
+
+SDL_Rect Level::start_point() const {
+    if (!objects[START].empty()) {
+        return objects[START][0];
+    }
+    SDL_Rect corner = {0, 0, SNAP_X, SNAP_Y};
+    return corner;
+}
+
+int Level::cell(int column, int row) const {
+    if (column < 0 || column >= columns() || row < 0 ||
+        row >= static_cast<int>(grid[column].size())) {
+        return NOTHING;
+    }
+    return grid[column][row];
+}
+
+void Level::display() {
+    just_loaded = false;
+    for (size_t c = 0; c < grid.size(); ++c) {
+        for (size_t r = 0; r < grid[c].size(); ++r) {
+            const int kind = grid[c][r];
+            if (kind == IWALL && !iwalls_visible) {
+                continue;
+            }
+            apply_surface(static_cast<int>(c) * SNAP_X, static_cast<int>(r) * SNAP_Y, images[kind],
+                          target, nullptr);
+        }
+    }
+    for (enemy* e : enemies) {
+        e->move(objects);
+        e->display(target);
+    }
+}
+
+void Level::reveal() {
+    iwalls_visible = true;
+}
+
+void Level::hide() {
+    iwalls_visible = false;
+}
+
+void Level::flipCrab() {
+    SDL_FreeSurface(images[CRAB]);
+    images[CRAB] = load_image("data/images/crabf.bmp");
+}
+
+void Level::modGrid(int column, int row, int kind) {
+    // Out-of-range requests are ignored rather than written past the grid.
+    if (column < 0 || column >= columns() || row < 0 ||
+        row >= static_cast<int>(grid[column].size())) {
+        return;
+    }
+    if (kind < 0 || kind >= TYPES) {
+        return;
+    }
+    grid[column][row] = kind;
+}
+
+void Level::modLevel(bool add, int kind, int index, SDL_Rect* rect) {
+    if (kind < 0 || kind >= TYPES) {
+        return;
+    }
+    std::vector<SDL_Rect>& list = objects[kind];
+    if (!add) {
+        if (index >= 0 && static_cast<size_t>(index) < list.size()) {
+            list.erase(list.begin() + index);
+        }
+        return;
+    }
+    if (rect == nullptr) {
+        say("Can't add to level; dim is null, you dimwit\n");
+        return;
+    }
+    list.push_back(*rect);
+}
+
+bool Level::next_filename() {
+    // The digits before ".lvl" become the new number, two digits at least,
+    // so level 100 follows level 99 instead of a garbage name.
+    const std::string suffix = ".lvl";
+    if (filename.size() < 6 ||
+        filename.compare(filename.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const size_t digits_end = filename.size() - suffix.size();
+    size_t digits_begin = digits_end;
+    while (digits_begin > 0 && filename[digits_begin - 1] >= '0' &&
+           filename[digits_begin - 1] <= '9') {
+        --digits_begin;
+    }
+    if (digits_end - digits_begin < 2) {
+        return false;
+    }
+    std::string digits = std::to_string(number);
+    if (digits.size() < 2) {
+        digits = "0" + digits;
+    }
+    filename = filename.substr(0, digits_begin) + digits + suffix;
+    return true;
+}
+
+void Level::save_checkpoint(const char* word) {
+    if (replace_file_atomically(CHECKPOINT_FILE, word)) {
+        say("Checkpoint saved: level " + std::to_string(number) + "\n");
+    } else {
+        say("Could not save progress\n");
+    }
+}
+
+bool Level::advance() {
+    ++number;
+    say("Advance to level " + std::to_string(number) + "!\n");
+    if (!next_filename()) {
+        clear_contents();
+        say(filename +
+            " does not end in a level number and \".lvl\", so no next level can be named.\n");
+        failure = LOAD_BROKEN;
+        return false;
+    }
+    if (!load()) {
+        if (failure == LOAD_MISSING) {
+            say(filename + " could not be found.\n");
+        } else {
+            say(filename + " is not a usable level.\n");
+        }
+        return false;
+    }
+    if (is_checkpoint_level(number)) {
+        save_checkpoint(checkpoint_word(number));
+    }
+    return true;
+}
