@@ -55,7 +55,8 @@ Sandbox::Sandbox() {
     // Sounds are linked one by one so a test can still add a file of its own.
     if (fs::is_directory(source + "/data/sound")) {
         for (const auto& entry : fs::directory_iterator(source + "/data/sound")) {
-            fs::create_symlink(entry.path(), root + "/data/sound/" + entry.path().filename().string());
+            fs::create_symlink(entry.path(),
+                               root + "/data/sound/" + entry.path().filename().string());
         }
     }
     fs::current_path(root);
@@ -84,13 +85,18 @@ std::string Sandbox::read(const std::string& relative) const {
     return all.str();
 }
 
-bool Sandbox::exists(const std::string& relative) const { return fs::exists(fs::path(root) / relative); }
+bool Sandbox::exists(const std::string& relative) const {
+    return fs::exists(fs::path(root) / relative);
+}
 
 CaptureStdout::CaptureStdout() : saved(std::cout.rdbuf(buffer.rdbuf())) {}
 
-CaptureStdout::~CaptureStdout() { std::cout.rdbuf(saved); }
+CaptureStdout::~CaptureStdout() {
+    std::cout.rdbuf(saved);
+}
 
-std::string level_text(int width, int height, const std::initializer_list<std::initializer_list<int>>& columns,
+std::string level_text(int width, int height,
+                       const std::initializer_list<std::initializer_list<int>>& columns,
                        const std::string& name) {
     std::ostringstream out;
     out << width << "\n" << height << "\n";

@@ -43,7 +43,8 @@ class CaptureStdout {
 
 // A level file from its columns, each column's cells top to bottom,
 // e.g. level_text(48, 32, {{1, 1}, {0, 4}, {1, 7}}, "Tiny").
-std::string level_text(int width, int height, const std::initializer_list<std::initializer_list<int>>& columns,
+std::string level_text(int width, int height,
+                       const std::initializer_list<std::initializer_list<int>>& columns,
                        const std::string& name);
 
 // Reads the pixel at (x, y) of a 32-bit surface as red, green, blue.
