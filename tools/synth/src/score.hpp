@@ -1,0 +1,86 @@
+// Tunes written as text (see tools/synth/README.md) and their rendering.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dsp.hpp"
+
+namespace synth {
+
+// Every message starts "file:line: " so the mistake is easy to find.
+class ParseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct VoiceDef {
+    std::string name;
+    bool drums = false;
+    Wave wave = Wave::Pulse;
+    double duty = 0.5;
+    double volume = 0.5;
+    Adsr env;
+    double vibDepth = 0;  // semitones
+    double vibRate = 5.5;
+    double vibDelay = 0.15;  // seconds before vibrato fades in
+    double echoSteps = 0;
+    double echoFeedback = 0.35;
+    double echoMix = 0.35;
+    double detune = 0;  // cents
+    int octave = 0;
+    double lowpassHz = 0;
+    double highpassHz = 0;
+    double glide = 0;  // seconds
+    double pwmDepth = 0;
+    double pwmRate = 0.5;
+};
+
+struct Step {
+    enum Kind { Rest, Hold, Note, Hits } kind = Rest;
+    int midi = 0;
+    double velocity = 1.0;
+    unsigned drums = 0;  // bit per Drum
+};
+
+struct Lane {
+    size_t voice = 0;
+    std::vector<Step> steps;
+};
+
+struct Pattern {
+    std::string name;
+    std::vector<Lane> lanes;
+    size_t length = 0;
+};
+
+struct SongEntry {
+    size_t pattern = 0;
+    int transpose = 0;
+};
+
+struct Score {
+    std::string title;
+    double tempo = 120;  // beats per minute
+    int stepsPerBeat = 4;
+    double swing = 0;    // fraction of a step the off-steps are late
+    bool loop = true;
+    std::vector<VoiceDef> voices;
+    std::vector<Pattern> patterns;
+    std::vector<SongEntry> song;
+
+    size_t totalSteps() const;
+    double stepSamples() const { return kRate * 60.0 / (tempo * stepsPerBeat); }
+    size_t stepStart(size_t step) const;
+    size_t loopLength() const;  // samples in one pass of the song
+};
+
+Score parseScore(const std::string& text, const std::string& fileName);
+Score loadScore(const std::string& path);
+
+// The mixed song before clean-up: loop tunes still carry their ringing tail.
+Signal mixScore(const Score& score);
+// Ready to save: tail folded (loops) or trimmed, ends de-clicked, normalised.
+Signal renderScore(const Score& score, double peakDb = -1.0);
+
+}  // namespace synth
