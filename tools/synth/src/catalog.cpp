@@ -65,7 +65,7 @@ std::vector<std::string> tuneFiles(const std::string& synthDir) {
     return files;
 }
 
-Pcm renderTune(const Score& score) { return toPcm(renderScore(score, -1.0)); }
+Pcm renderTune(const Score& score) { return toPcm(renderScore(score)); }
 
 std::string tuneManifest(const std::string& synthDir) {
     std::string out;

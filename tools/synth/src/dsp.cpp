@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace synth {
 
@@ -303,6 +304,62 @@ void normalise(Signal& s, double peakDb) {
     for (double& x : s) {
         x *= gain;
     }
+}
+
+void limit(Signal& s, double ceiling, size_t lookahead, size_t release) {
+    const size_t n = s.size();
+    if (n == 0 || lookahead == 0) {
+        return;
+    }
+    std::vector<double> need(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double a = std::fabs(s[i]);
+        need[i] = a > ceiling ? ceiling / a : 1.0;
+    }
+    // held[i]: the least gain any sample in [i, i + lookahead] needs.
+    std::vector<double> held(n);
+    std::deque<size_t> window;
+    size_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        for (; next < n && next <= i + lookahead; ++next) {
+            while (!window.empty() && need[window.back()] >= need[next]) {
+                window.pop_back();
+            }
+            window.push_back(next);
+        }
+        while (window.front() < i) {
+            window.pop_front();
+        }
+        held[i] = need[window.front()];
+    }
+    const double k = release > 0 ? 1.0 - std::exp(-1.0 / double(release)) : 1.0;
+    double g = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        g = std::min(held[i], g + (1.0 - g) * k);
+        held[i] = g;
+    }
+    // Averaging the last `lookahead` gains turns the steps into ramps; every
+    // gain averaged at a peak already allows for that peak.
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += held[i];
+        if (i > lookahead) {
+            sum -= held[i - lookahead - 1];
+        }
+        const double count = double(std::min(i + 1, lookahead + 1));
+        s[i] *= std::min(1.0, sum / count);
+    }
+}
+
+double rms(const Signal& s) {
+    if (s.empty()) {
+        return 0;
+    }
+    double sum = 0;
+    for (double x : s) {
+        sum += x * x;
+    }
+    return std::sqrt(sum / double(s.size()));
 }
 
 void fadeIn(Signal& s, size_t n) {

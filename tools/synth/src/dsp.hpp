@@ -99,6 +99,11 @@ void addTone(Signal& s, const Tone& tone);
 double peak(const Signal& s);
 // Scales so the loudest sample sits at `peakDb` dBFS; silence stays silence.
 void normalise(Signal& s, double peakDb);
+// Look-ahead peak limiter: no sample ends up above `ceiling`. The gain dips
+// smoothly over `lookahead` samples before a peak and recovers over about
+// `release` samples after it.
+void limit(Signal& s, double ceiling, size_t lookahead, size_t release);
+double rms(const Signal& s);
 void fadeIn(Signal& s, size_t n);
 void fadeOut(Signal& s, size_t n);
 // Wraps everything past `loopLength` back onto the start, so notes and echoes

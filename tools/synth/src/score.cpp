@@ -345,40 +345,73 @@ private:
         }
     }
 
-    // NAME, NAME*3 (three times), NAME+5 (five semitones up), NAME-2*2 ...
+    // NAME, NAME*3 (three times), NAME+5 (five semitones up), A&B (together), A&B-2*4 ...
     void parseSong(const std::vector<std::string>& w) {
         for (size_t i = 1; i < w.size(); ++i) {
             const std::string& tok = w[i];
             if (tok == "|") {
                 continue;
             }
-            size_t cut = tok.find_first_of("+-*");
-            const std::string name = tok.substr(0, cut);
-            const int p = findPattern(name);
-            if (p < 0) {
-                fail("unknown pattern '" + name + "' in song");
-            }
-            int transpose = 0;
+            std::string body = tok;
             int times = 1;
-            while (cut != std::string::npos) {
-                const char op = tok[cut];
-                size_t next = tok.find_first_of("+-*", cut + 1);
-                const std::string val = tok.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
-                const double n = parseNumber(val, "'" + tok + "'", op == '*' ? 1 : 0, op == '*' ? 64 : 36);
+            const size_t star = tok.find('*');
+            if (star != std::string::npos) {
+                body = tok.substr(0, star);
+                const double n = parseNumber(tok.substr(star + 1), "repeat count in '" + tok + "'", 1, 64);
                 if (n != std::floor(n)) {
-                    fail("'" + tok + "' needs whole numbers");
+                    fail("repeat count in '" + tok + "' must be a whole number");
                 }
-                if (op == '*') {
-                    times = int(n);
-                } else {
-                    transpose = op == '+' ? int(n) : -int(n);
+                times = int(n);
+            }
+            SongEntry entry;
+            size_t from = 0;
+            while (from <= body.size()) {
+                size_t amp = body.find('&', from);
+                if (amp == std::string::npos) {
+                    amp = body.size();
                 }
-                cut = next;
+                entry.parts.push_back(parseSongPart(body.substr(from, amp - from), tok, entry));
+                from = amp + 1;
             }
             for (int k = 0; k < times; ++k) {
-                score_.song.push_back(SongEntry{size_t(p), transpose});
+                score_.song.push_back(entry);
             }
         }
+    }
+
+    SongPart parseSongPart(const std::string& part, const std::string& tok, SongEntry& entry) const {
+        const size_t sign = part.find_first_of("+-");
+        const std::string name = part.substr(0, sign);
+        const int p = findPattern(name);
+        if (p < 0) {
+            fail("unknown pattern '" + name + "' in song");
+        }
+        SongPart sp{size_t(p), 0};
+        if (sign != std::string::npos) {
+            const double n = parseNumber(part.substr(sign + 1), "transposition in '" + tok + "'", 0, 36);
+            if (n != std::floor(n)) {
+                fail("transposition in '" + tok + "' must be a whole number");
+            }
+            sp.transpose = part[sign] == '+' ? int(n) : -int(n);
+        }
+        const Pattern& pat = score_.patterns[size_t(p)];
+        for (const SongPart& other : entry.parts) {
+            const Pattern& o = score_.patterns[other.pattern];
+            if (o.length != pat.length) {
+                fail("'" + tok + "' plays '" + o.name + "' (" + std::to_string(o.length) + " steps) with '" + pat.name +
+                     "' (" + std::to_string(pat.length) + " steps): they must be the same length");
+            }
+            for (const Lane& a : o.lanes) {
+                for (const Lane& b : pat.lanes) {
+                    if (a.voice == b.voice) {
+                        fail("'" + tok + "' plays voice '" + score_.voices[a.voice].name + "' in both '" + o.name +
+                             "' and '" + pat.name + "'");
+                    }
+                }
+            }
+        }
+        entry.length = pat.length;
+        return sp;
     }
 
     const std::string& text_;
@@ -410,12 +443,15 @@ std::vector<std::vector<Event>> collectEvents(const Score& sc) {
         }
     };
     for (const SongEntry& entry : sc.song) {
-        const Pattern& p = sc.patterns[entry.pattern];
         std::vector<const Lane*> laneOf(nv, nullptr);
-        for (const Lane& l : p.lanes) {
-            laneOf[l.voice] = &l;
+        std::vector<int> transpose(nv, 0);
+        for (const SongPart& part : entry.parts) {
+            for (const Lane& l : sc.patterns[part.pattern].lanes) {
+                laneOf[l.voice] = &l;
+                transpose[l.voice] = part.transpose;
+            }
         }
-        for (size_t i = 0; i < p.length; ++i, ++step) {
+        for (size_t i = 0; i < entry.length; ++i, ++step) {
             for (size_t v = 0; v < nv; ++v) {
                 if (!laneOf[v]) {
                     close(v, step);
@@ -433,7 +469,7 @@ std::vector<std::vector<Event>> collectEvents(const Score& sc) {
                         close(v, step);
                         open[v] = int(events[v].size());
                         events[v].push_back(Event{sc.stepStart(step), 0,
-                                                  s.midi + entry.transpose + 12.0 * vd.octave + vd.detune / 100.0,
+                                                  s.midi + transpose[v] + 12.0 * vd.octave + vd.detune / 100.0,
                                                   s.velocity, 0});
                         break;
                     case Step::Hits:
@@ -506,7 +542,7 @@ void renderMelodic(Signal& out, const VoiceDef& vd, const std::vector<Event>& ev
 size_t Score::totalSteps() const {
     size_t n = 0;
     for (const SongEntry& e : song) {
-        n += patterns[e.pattern].length;
+        n += e.length;
     }
     return n;
 }
@@ -570,20 +606,30 @@ Signal mixScore(const Score& sc) {
     return mix;
 }
 
-Signal renderScore(const Score& sc, double peakDb) {
+Signal renderScore(const Score& sc, double peakDb, double rmsDb) {
     Signal s = mixScore(sc);
-    // The game's player leaves a short gap at the loop point (the encoder's
-    // delay), so both ends go to silence over a few milliseconds: a click-free
-    // dip instead of a jump.
-    const size_t edge = secondsToSamples(0.004);
     if (sc.loop) {
         foldLoop(s, sc.loopLength());
     } else {
-        trimTail(s, 1e-4);
+        trimTail(s, 1e-4 * peak(s));
     }
-    fadeIn(s, edge);
-    fadeOut(s, sc.loop ? edge : secondsToSamples(0.01));
-    normalise(s, peakDb);
+    // Every tune about as loud as the others, whatever its crest factor; but
+    // never squash a sparse tune's peaks by more than a few dB to get there.
+    const double level = rms(s);
+    if (level > 0) {
+        const double ceiling = std::pow(10.0, peakDb / 20.0);
+        const double maxSquash = std::pow(10.0, 5.0 / 20.0);
+        const double gain = std::min(std::pow(10.0, rmsDb / 20.0) / level, ceiling * maxSquash / peak(s));
+        for (double& x : s) {
+            x *= gain;
+        }
+        limit(s, ceiling, secondsToSamples(0.004), secondsToSamples(0.08));
+    }
+    // The game's player leaves a short gap at the loop point (the encoder's
+    // delay), so both ends go to silence over a few milliseconds: a click-free
+    // dip instead of a jump.
+    fadeIn(s, secondsToSamples(0.004));
+    fadeOut(s, secondsToSamples(sc.loop ? 0.004 : 0.01));
     return s;
 }
 

@@ -54,9 +54,15 @@ struct Pattern {
     size_t length = 0;
 };
 
-struct SongEntry {
+struct SongPart {
     size_t pattern = 0;
-    int transpose = 0;
+    int transpose = 0;  // semitones, for every voice but drums
+};
+
+// Patterns played together, e.g. "arp&bass+2".
+struct SongEntry {
+    std::vector<SongPart> parts;
+    size_t length = 0;  // steps
 };
 
 struct Score {
@@ -80,7 +86,8 @@ Score loadScore(const std::string& path);
 
 // The mixed song before clean-up: loop tunes still carry their ringing tail.
 Signal mixScore(const Score& score);
-// Ready to save: tail folded (loops) or trimmed, ends de-clicked, normalised.
-Signal renderScore(const Score& score, double peakDb = -1.0);
+// Ready to save: tail folded (loops) or trimmed, levelled to `rmsDb` dBFS RMS
+// with peaks limited to `peakDb`, ends de-clicked.
+Signal renderScore(const Score& score, double peakDb = -1.0, double rmsDb = -17.0);
 
 }  // namespace synth
