@@ -122,8 +122,9 @@ Image splash(const Sources& s, int W, int H) {
     const int heroScale = big ? 12 : 10;
     const int ledgeY = big ? 400 : 320;
     const int heroX = (W - 16 * heroScale) / 2;
-    const int ledgeW = 16 * 2 * (big ? 9 : 7);
-    brickRow(img, sprite(s, "wall"), (W - ledgeW) / 2, ledgeY, ledgeW, 2);
+    const int brick = big ? 3 : 2;
+    const int ledgeW = 16 * brick * (big ? 6 : 7);
+    brickRow(img, sprite(s, "wall"), (W - ledgeW) / 2, ledgeY, ledgeW, brick);
     blitSilhouette(img, heroFrame(s, 0, 0), heroX + heroScale / 2, ledgeY - 16 * heroScale + heroScale / 2, heroScale,
                    p.named("ink"));
     blit(img, heroFrame(s, 0, 0), heroX, ledgeY - 16 * heroScale, heroScale);
@@ -138,7 +139,7 @@ Image splash(const Sources& s, int W, int H) {
     blit(img, sprite(s, "caflady"), big ? 700 : 560, groundY - 16 * side, side);
 
     const int pressScale = big ? 4 : 3;
-    drawTextCentered(img, s.font, W / 2, ledgeY + (big ? 58 : 48), "PRESS ANY KEY",
+    drawTextCentered(img, s.font, W / 2, ledgeY + (big ? 70 : 48), "PRESS ANY KEY",
                      plainStyle(p.named("white"), pressScale, p.named("ink"), pressScale / 2 + 1));
     return img;
 }
@@ -214,17 +215,20 @@ Image controlsScreen(const Sources& s) {
         {"crab", "CRAB"},
         {"enemyanim", "ENEMY"},
     };
+    // Each icon sits in a little window of level background so dark tiles stay readable.
     for (size_t n = 0; n < sizeof legend / sizeof legend[0]; ++n) {
         const int col = static_cast<int>(n) / 7, row = static_cast<int>(n) % 7;
-        const int lx = 48 + col * 366, ly = 342 + row * 34;
+        const int lx = 44 + col * 366, ly = 340 + row * 35;
+        fillRect(img, lx, ly, 54, 34, p.named("lavender"));
+        frameRect(img, lx, ly, 54, 34, 1, p.named("blue_light"));
         const std::string name = legend[n].sprite;
         if (name == "crab")
-            blit(img, sprite(s, "crab"), lx - 8, ly);
+            blit(img, sprite(s, "crab"), lx + 3, ly + 1);
         else if (name == "enemyanim")
-            blit(img, enemyFrame(s, false, 0), lx, ly, 2);
+            blit(img, enemyFrame(s, false, 0), lx + 11, ly + 1, 2);
         else
-            blit(img, sprite(s, name), lx, ly, 2);
-        drawText(img, s.font, lx + 52, ly + 9, legend[n].label, plainStyle(paper, 2, ink, 0, 2));
+            blit(img, sprite(s, name), lx + 11, ly + 1, 2);
+        drawText(img, s.font, lx + 66, ly + 10, legend[n].label, plainStyle(paper, 2, ink, 0, 2));
     }
     return img;
 }
