@@ -62,10 +62,13 @@ void Level::clear_contents() {
 // Reads one integer token. Tells a missing token from one that is not a number.
 enum token_result { TOKEN_OK, TOKEN_END, TOKEN_NOT_NUMBER };
 
-static token_result read_int(std::istream& in, int& value) {
+static token_result read_int(std::istream& in, int& value, std::string* read = nullptr) {
     std::string token;
     if (!(in >> token)) {
         return TOKEN_END;
+    }
+    if (read != nullptr) {
+        *read = token;
     }
     std::istringstream parse(token);
     long long parsed = 0;
@@ -76,6 +79,11 @@ static token_result read_int(std::istream& in, int& value) {
     }
     value = static_cast<int>(parsed);
     return TOKEN_OK;
+}
+
+static bool at_end(std::istream& in) {
+    in >> std::ws;
+    return in.peek() == std::char_traits<char>::eof();
 }
 
 // Reads the width or the height. A level is refused when either cannot be
@@ -126,15 +134,23 @@ bool Level::load() {
     const int row_count = height / SNAP_Y;
     grid.assign(column_count, std::vector<int>(row_count, NOTHING));
     bool ended = false;
+    std::string new_name;
     for (int c = 0; c < column_count && !ended; ++c) {
         for (int r = 0; r < row_count && !ended; ++r) {
             int kind = NOTHING;
-            token_result got = read_int(in, kind);
+            std::string token;
+            token_result got = read_int(in, kind, &token);
             const std::string where =
                 " at column " + std::to_string(c) + ", row " + std::to_string(r);
-            if (got == TOKEN_END) {
+            // A word that ends the file is the name after too few numbers,
+            // the usual slip in a hand-written level, not a bad cell.
+            const bool name_read = got == TOKEN_NOT_NUMBER && at_end(in);
+            if (got == TOKEN_END || name_read) {
                 say(filename + ": the cells end early" + where + "; the rest are left empty.\n");
                 ended = true;
+                if (name_read) {
+                    new_name = token;
+                }
             } else if (got == TOKEN_NOT_NUMBER) {
                 say(filename + ": a cell is not a number" + where + "; it is left empty.\n");
             } else if (kind < 0 || kind >= TYPES) {
@@ -146,10 +162,10 @@ bool Level::load() {
         }
     }
     say("Grid loaded.\n");
-    name.clear();
-    if (!ended && !(in >> name)) {
+    if (!ended && !(in >> new_name)) {
         say(filename + ": the level has no name.\n");
     }
+    name = new_name;
     say("Loading objects...\n");
     for (int c = 0; c < column_count; ++c) {
         for (int r = 0; r < row_count; ++r) {
