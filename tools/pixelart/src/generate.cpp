@@ -131,8 +131,8 @@ Image splash(const Sources& s, int W, int H) {
 
     // Friends and foes around the edges.
     const int side = big ? 4 : 3;
-    blit(img, enemyFrame(s, true, 0), big ? 70 : 50, groundY - 16 * side, side);
-    blit(img, enemyFrame(s, true, 1), big ? 170 : 130, groundY - 16 * side, side);
+    blit(img, enemyFrame(s, true, 0), big ? 36 : 28, groundY - 16 * side, side);
+    blit(img, enemyFrame(s, true, 1), big ? 120 : 88, groundY - 16 * side, side);
     blit(img, sprite(s, "spring"), big ? 600 : 480, groundY - 16 * side, side);
     blit(img, sprite(s, "key"), big ? 150 : 110, big ? 250 : 200, side);
     blit(img, sprite(s, "milk"), W - (big ? 150 : 110) - 16 * side, big ? 250 : 200, side);
