@@ -2,6 +2,14 @@
 #define ZESTREL_MAIN_H
 
 #include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <string>
+
+#include "timer.h"
+
+class Level;
+class Player;
 
 // The display surface (replaced by every window change), the event being
 // handled and the keyboard state fetched once per frame.
@@ -11,5 +19,62 @@ extern Uint8* keystate;
 
 // The whole life of the game; its result is the process's exit status.
 int SDL_main(int argc, char* argv[]);
+
+// Everything the shell keeps between frames. The Level and the Player live
+// beside it in SDL_main (or in whatever drives the frames).
+struct shell_state {
+    shell_state();
+
+    bool quit;
+    timer fps;
+    Mix_Music* music;
+    Mix_Music* old_music;
+    bool change_music;
+    int start_level;
+    std::string checkpoint_word;
+    Uint32 bg_colours[5];
+    // The game waits out the frame time before each flip; tests, replays and
+    // benchmarks turn that off to step frames as fast as they can.
+    bool frame_cap;
+};
+
+enum frame_result {
+    FRAME_NEXT,       // go on with the next frame
+    FRAME_QUIT,       // quit was set in an earlier frame: the game is over
+    FRAME_FLIP_FAILED // nothing can be shown any more: the game ends with status 1
+};
+
+// One pass of the frame loop: events, input, move, level change, music and
+// end of game, drawing, frame cap and flip. SDL_main runs exactly this.
+frame_result run_frame(shell_state& shell, Level& level, Player& player);
+
+// Start-up pieces, in the order SDL_main calls them after the first load.
+void resume_checkpoint(shell_state& shell, Level& level);
+void apply_final_level_rule(Level& level, Player& player);
+
+// The frame's pieces, exposed so tools can reuse them.
+void handle_shell_keys(Level& level, Player& player, const SDL_Event& event);
+void react_to_new_level(shell_state& shell, Level& level);
+void music_and_end_check(shell_state& shell, Level& level, Player& player);
+
+// The tune of a level, or null for a level number that has none.
+const char* level_music(int number);
+
+// The mixer's music calls go through this table, so the fades and the music
+// states can be driven by a stand-in clock instead of the audio thread.
+struct music_calls {
+    int (*volume)(int volume);
+    int (*playing)();
+    int (*fade_out)(int ms);
+    Mix_Music* (*load)(const char* file);
+    Mix_Fading (*fading)();
+    int (*fade_in)(Mix_Music* music, int loops, int ms);
+    int (*play)(Mix_Music* music, int loops);
+    void (*release)(Mix_Music* music);
+    int (*halt)();
+};
+// Null puts the mixer's own calls back.
+void set_music_calls(const music_calls* calls);
+const music_calls& mixer_music();
 
 #endif

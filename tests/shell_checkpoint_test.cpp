@@ -1,0 +1,90 @@
+// Resuming a saved game from the checkpoint file at start-up.
+#include <gtest/gtest.h>
+
+#include "shell_play.h"
+
+namespace {
+
+void write_levels(const Sandbox& sandbox, int last) {
+    for (int n = 1; n <= last; ++n) {
+        sandbox.write(level_path(n), first_level("Room" + std::to_string(n)));
+    }
+}
+
+} // namespace
+
+TEST(ShellCheckpoint, LastWordOfTheFilePicksTheStartLevel) {
+    const struct {
+        const char* file; // null: no checkpoint file at all
+        int level;
+        int lives;
+        const char* left_in_file;
+    } cases[] = {
+        {"Znnbbjyvdf'a", 6, 10, "Znnbbjyvdf'a"},
+        {"Lighthouse", 11, 10, "Lighthouse"},
+        {"QRV", 15, 0, "QRV"},
+        {"Lighthouse\nQRV\n", 15, 0, "QRV"},
+        {"QRV Znnbbjyvdf'a", 6, 10, "Znnbbjyvdf'a"},
+        {"  Lighthouse  \n\n", 11, 10, "Lighthouse"},
+        {"qrv", 1, 10, "qrv"},
+        {"QRV!", 1, 10, "QRV!"},
+        {"", 1, 10, ""},
+        {nullptr, 1, 10, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.file ? std::string("\"") + c.file + "\"" : "no file";
+        Play play;
+        write_levels(play.sandbox, 15);
+        if (c.file != nullptr) {
+            play.sandbox.write("Check.ckp", c.file);
+        }
+        play.start();
+        EXPECT_EQ(play.level->num(), c.level) << label;
+        EXPECT_EQ(play.level->nam(), "Room" + std::to_string(c.level)) << label;
+        EXPECT_EQ(play.player->lives, c.lives) << label;
+        if (c.level != 1) {
+            // Only checkpoint levels passed on the way rewrite the file.
+            EXPECT_EQ(play.sandbox.read("Check.ckp"), c.left_in_file) << label;
+        }
+        EXPECT_EQ(play.count("You've already beaten Zestrel!"), 0) << label;
+    }
+}
+
+TEST(ShellCheckpoint, ResumingLoadsEveryLevelOnTheWayInTurn) {
+    Play play;
+    write_levels(play.sandbox, 6);
+    play.sandbox.write("Check.ckp", "Znnbbjyvdf'a");
+    play.start();
+    const std::string text = play.out.text();
+    size_t at = 0;
+    for (int n = 2; n <= 6; ++n) {
+        const std::string loading = "Loading " + level_path(n) + "...\n";
+        size_t found = text.find(loading, at);
+        ASSERT_NE(found, std::string::npos) << loading << " missing or out of order";
+        at = found;
+    }
+    EXPECT_EQ(play.count("Loading " + level_path(7)), 0);
+    EXPECT_EQ(play.sandbox.read("Check.ckp"), "Znnbbjyvdf'a");
+}
+
+TEST(ShellCheckpoint, FinaleWordStartsAgainAtTheFirstLevel) {
+    Play play;
+    write_levels(play.sandbox, 2);
+    play.sandbox.write("Check.ckp", "QRV\nFinale");
+    play.start();
+    EXPECT_EQ(play.level->num(), 1);
+    EXPECT_EQ(play.count("You've already beaten Zestrel!\n"), 1);
+    EXPECT_EQ(play.count("Advance to level"), 0);
+}
+
+TEST(ShellCheckpoint, ResumedLevelBringsOnlyItsOwnTuneInTheFirstFrame) {
+    Play play;
+    write_levels(play.sandbox, 12);
+    play.sandbox.write("Check.ckp", "Lighthouse");
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(
+        play.mixer.calls(),
+        (std::vector<std::string>{"load Snoopin.mp3", "fade_in Snoopin.mp3 -1 2000", "free -"}));
+    EXPECT_EQ(caption(), "Zestrel: Room11");
+}

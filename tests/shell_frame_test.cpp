@@ -1,0 +1,206 @@
+// One frame of play: the close event, the background, the frame cap, the
+// shell's own keys and the reaction to a newly loaded level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shell_play.h"
+
+TEST(ShellFrame, CloseFinishesTheFrameAndLeavesLaterEventsUnread) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.player->hint_pressed = false;
+
+    // Paint over the screen: the closing frame must still clear and draw it.
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
+    push_event(SDL_QUIT);
+    push_key(SDLK_q);
+    EXPECT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_TRUE(play.shell.quit);
+    EXPECT_EQ(pixel_rgb(screen, 47, 31), 0xFFFFFFu) << "the closing frame was not drawn";
+    EXPECT_FALSE(play.player->hint_pressed) << "an event behind the close reached the hero";
+
+    EXPECT_EQ(play.frame(), FRAME_QUIT);
+    EXPECT_EQ(play.count("Exiting...\n"), 1);
+    SDL_Event left;
+    ASSERT_EQ(SDL_PollEvent(&left), 1) << "the event behind the close was consumed";
+    EXPECT_EQ(left.type, SDL_KEYDOWN);
+    EXPECT_EQ(left.key.keysym.sym, SDLK_q);
+}
+
+TEST(ShellFrame, BackgroundFollowsTheLevelNumber) {
+    const struct {
+        int level;
+        Uint32 rgb;
+    } cases[] = {
+        {1, 0xFFFFFF},  {6, 0xFFFFFF}, {11, 0xFFFFFF}, {5, 0x000000}, {10, 0x000000},
+        {15, 0x000000}, {2, 0x9999FF}, {3, 0xFF9999},  {4, 0x99CCCC}, {14, 0x99CCCC},
+    };
+    for (const auto& c : cases) {
+        Play play;
+        play.sandbox.write(level_path(1), first_level());
+        // Every level from 2 on is the same small room; the number is what counts.
+        for (int n = 2; n <= c.level; ++n) {
+            play.sandbox.write(level_path(n), first_level());
+        }
+        play.start();
+        while (play.level->num() < c.level) {
+            play.level->advance();
+        }
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        // Bottom right: an empty cell, away from the hero and the lives counter.
+        EXPECT_EQ(pixel_rgb(screen, 47, 31), c.rgb) << "level " << c.level;
+    }
+}
+
+static Uint32 fake_clock = 0;
+// Every reading of the clock takes a millisecond, so a spinning wait ends.
+static Uint32 ticking_clock() {
+    return ++fake_clock;
+}
+
+TEST(ShellFrame, FlipsAreAtLeastAFrameTimeApartOnlyWithTheCap) {
+    for (bool cap : {true, false}) {
+        Play play;
+        play.sandbox.write(level_path(1), first_level());
+        play.start();
+        play.shell.frame_cap = cap;
+        set_tick_source(ticking_clock);
+        play.shell.fps.start();
+        Uint32 shortest = 0xFFFFFFFFu;
+        Uint32 last = fake_clock;
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(play.frame(), FRAME_NEXT);
+            shortest = std::min(shortest, fake_clock - last);
+            last = fake_clock;
+        }
+        set_tick_source(nullptr);
+        if (cap) {
+            EXPECT_GE(shortest, 33u);
+        } else {
+            EXPECT_LT(shortest, 33u) << "frames wait although the cap is off";
+        }
+    }
+}
+
+TEST(ShellFrame, NoDisplaySurfaceEndsTheGameWithoutDrawing) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    screen = nullptr;
+    play.level->set_target(nullptr);
+    EXPECT_EQ(play.frame(), FRAME_FLIP_FAILED);
+}
+
+TEST(ShellKeys, MusicKeyMutesThenRestoresAtHalfVolume) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    ASSERT_EQ(play.mixer.volume(), MIX_MAX_VOLUME);
+    for (int expected : {0, 50, 0, 50}) {
+        push_key(SDLK_m);
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        EXPECT_EQ(play.mixer.volume(), expected);
+    }
+}
+
+TEST(ShellKeys, ZeroWithoutSlashOnlyReachesTheHero) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.sandbox.write(level_path(2), second_level());
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.player->hint_pressed = true;
+    push_key(SDLK_0);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(play.level->num(), 1);
+    EXPECT_EQ(play.count("CHEATER!"), 0);
+    EXPECT_FALSE(play.player->hint_pressed) << "the 0 key never reached the hero";
+
+    // The keypad's 0 with slash held is not the skip key either.
+    SlashHeld slash;
+    push_key(SDLK_KP0);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(play.level->num(), 1);
+}
+
+TEST(ShellKeys, SlashAndZeroSkipToTheNextLevelInOneFrame) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.sandbox.write(level_path(2), second_level("Second"));
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    ASSERT_EQ(caption(), "Zestrel: Tiny");
+    play.mixer.end_fades();
+    play.mixer.clear_calls();
+    play.player->hint_pressed = true;
+
+    SlashHeld slash;
+    push_key(SDLK_0);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(play.count("CHEATER!\n"), 1);
+    EXPECT_EQ(play.level->num(), 2);
+    EXPECT_EQ(play.player->x, 32);
+    EXPECT_EQ(play.player->y, 16);
+    EXPECT_FALSE(play.player->hint_pressed) << "the skip key must reach the hero too";
+    EXPECT_EQ(screen->w, 64);
+    EXPECT_EQ(screen->h, 48);
+    EXPECT_EQ(play.level->get_target(), screen) << "the level draws on a stale surface";
+    EXPECT_EQ(caption(), "Zestrel: Second");
+    EXPECT_EQ(play.mixer.calls(),
+              (std::vector<std::string>{"fade_out 2000", "load Techno Lullaby.mp3"}));
+}
+
+TEST(ShellKeys, SkippingPastTheLastLevelWinsWithoutMovingTheHero) {
+    Play play;
+    NoDisplay no_display;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.mixer.end_fades();
+    const int x = play.player->x;
+
+    SlashHeld slash;
+    push_key(SDLK_0);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(play.player->x, x);
+    EXPECT_EQ(play.player->end_game(), GAME_WON);
+    EXPECT_TRUE(play.shell.quit);
+    EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
+}
+
+TEST(ShellKeys, SkippingIntoABrokenLevelStopsTheGame) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.sandbox.write(level_path(2), "not a level\n");
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.mixer.end_fades();
+
+    SlashHeld slash;
+    push_key(SDLK_0);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(play.player->end_game(), GAME_STOPPED);
+    EXPECT_TRUE(play.shell.quit);
+    EXPECT_EQ(play.count("The next level could not be loaded; the game ends here.\n"), 1);
+    EXPECT_FALSE(play.sandbox.exists("GameWon.txt")) << "a broken level passed for a win";
+}
+
+TEST(ShellLevelChange, FirstFrameSizesTheWindowAndNamesTheLevel) {
+    Play play;
+    play.sandbox.write(level_path(1), second_level("Opening"));
+    play.start();
+    ASSERT_EQ(screen->w, 640);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_EQ(screen->w, 64);
+    EXPECT_EQ(screen->h, 48);
+    EXPECT_EQ(caption(), "Zestrel: Opening");
+    EXPECT_FALSE(play.level->just_loaded);
+    // Reacting once per load: a later frame leaves the tune alone.
+    play.mixer.clear_calls();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_TRUE(play.mixer.calls().empty());
+}
