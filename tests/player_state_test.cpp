@@ -1,0 +1,434 @@
+// The hero on its own: construction, keyboard, animation, drawing, lives and
+// the end of the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/player/player_world.h"
+
+using namespace player_world;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One room with a floor; every hero test needs a working directory anyway.
+Columns room() {
+    return {{START, 0, WALL}, {0, 0, WALL}, {0, 0, WALL}};
+}
+
+SDL_Event key_event(Uint8 type, SDLKey key) {
+    SDL_Event event = {};
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(start, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+TEST(PlayerSetUp, StartsAtRestWithTenLives) {
+    World world(room());
+    auto hero = world.hero(32, 48);
+    EXPECT_EQ(hero->x, 32);
+    EXPECT_EQ(hero->y, 48);
+    EXPECT_EQ(hero->box.x, 32);
+    EXPECT_EQ(hero->box.y, 48);
+    EXPECT_EQ(hero->box.w, 16);
+    EXPECT_EQ(hero->box.h, 16);
+    EXPECT_EQ(hero->xvel, 0.0f);
+    EXPECT_EQ(hero->yvel, 0.0f);
+    EXPECT_FALSE(hero->on_ground);
+    EXPECT_EQ(hero->form, NORMAL);
+    EXPECT_EQ(hero->keys, 0);
+    EXPECT_EQ(hero->lives, 10);
+    EXPECT_EQ(hero->end_game(), GAME_ON);
+    EXPECT_TRUE(shows_text(hero->lives_text, "Lives: 10"));
+}
+
+TEST(PlayerSetUp, ReportsEachMissingSoundAfterLoadingAll) {
+    const std::vector<std::string>& files = hero_sound_files();
+    struct SoundCase {
+        std::vector<int> missing; // indices into the seven files
+    };
+    const SoundCase cases[] = {{{}}, {{5}}, {{0, 1, 2, 3, 4, 5, 6}}};
+    for (const SoundCase& c : cases) {
+        World world(room());
+        for (int i : c.missing) {
+            fs::remove(fs::path(world.sandbox.path()) / files[i]);
+        }
+        std::vector<std::string> expected;
+        for (int i : c.missing) {
+            expected.push_back("Could not load " + files[i]);
+        }
+        CaptureStdout out;
+        Player hero(0, 0);
+        EXPECT_EQ(lines_starting(out.text(), "Could not load"), expected);
+        Mix_Chunk* chunks[] = {hero.jump_sound,     hero.jumphigh_sound, hero.getkey_sound,
+                               hero.opendoor_sound, hero.getlife_sound,  hero.bounce_sound,
+                               hero.coughing_sound};
+        for (size_t i = 0; i < files.size() && audio_open(); ++i) {
+            bool missing = false;
+            for (int m : c.missing) {
+                missing = missing || m == static_cast<int>(i);
+            }
+            EXPECT_EQ(chunks[i] == nullptr, missing) << files[i];
+        }
+    }
+}
+
+TEST(PlayerInput, DirectionKeysAccelerateUpToTheLimit) {
+    struct InputCase {
+        float xvel;
+        std::vector<SDLKey> held;
+        float expected;
+    };
+    const InputCase cases[] = {
+        {0.0f, {}, 0.0f},
+        {0.0f, {SDLK_RIGHT}, 0.7f},
+        {0.0f, {SDLK_d}, 0.7f},
+        {0.0f, {SDLK_LEFT}, -0.7f},
+        {0.0f, {SDLK_a}, -0.7f},
+        {0.0f, {SDLK_a, SDLK_LEFT}, -0.7f}, // one direction counts once
+        {0.0f, {SDLK_LEFT, SDLK_RIGHT}, 0.0f},
+        {0.0f, {SDLK_a, SDLK_d}, 0.0f},
+        {4.5f, {SDLK_RIGHT}, 5.0f},
+        {5.0f, {SDLK_RIGHT}, 5.0f},
+        {-5.0f, {SDLK_LEFT}, -5.0f},
+        {-5.0f, {SDLK_LEFT, SDLK_RIGHT}, -4.3f}, // the clamp cut in before the push back
+        {2.0f, {SDLK_w, SDLK_SPACE, SDLK_UP, SDLK_DOWN}, 2.0f},
+    };
+    World world(room());
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.xvel << " with " << c.held.size() << " keys");
+        auto hero = world.hero(16, 16);
+        hero->xvel = c.xvel;
+        Uint8 keys[SDLK_LAST] = {};
+        for (SDLKey key : c.held) {
+            keys[key] = 1;
+        }
+        hero->handle_input(keys);
+        EXPECT_FLOAT_EQ(hero->xvel, c.expected);
+        EXPECT_EQ(hero->keystates, keys);
+    }
+}
+
+TEST(PlayerInput, JumpKeyJumpsOnTheGroundAndShedsTheFormInTheAir) {
+    enum Sound { SILENT, JUMP, HIGH };
+    struct JumpCase {
+        int form;
+        bool on_ground;
+        Uint8 type;
+        SDLKey key;
+        float yvel;
+        bool on_ground_after;
+        int form_after;
+        Sound sound;
+    };
+    const JumpCase cases[] = {
+        {NORMAL, true, SDL_KEYDOWN, SDLK_SPACE, -3.0f, false, NORMAL, JUMP},
+        {RUBBER, true, SDL_KEYDOWN, SDLK_SPACE, -6.0f, false, RUBBER, HIGH},
+        {FRENCH, true, SDL_KEYDOWN, SDLK_KP4, -3.0f, false, FRENCH, JUMP},
+        {SHADED, true, SDL_KEYDOWN, SDLK_SPACE, -3.0f, false, SHADED, JUMP},
+        {RUBBER, true, SDL_KEYDOWN, SDLK_KP4, -6.0f, false, RUBBER, HIGH},
+        {RUBBER, false, SDL_KEYDOWN, SDLK_SPACE, 1.5f, false, NORMAL, SILENT},
+        {SHADED, false, SDL_KEYDOWN, SDLK_KP4, 1.5f, false, NORMAL, SILENT},
+        {NORMAL, true, SDL_KEYUP, SDLK_SPACE, 1.5f, true, NORMAL, SILENT},
+        {RUBBER, false, SDL_KEYUP, SDLK_KP4, 1.5f, false, RUBBER, SILENT},
+        {RUBBER, true, SDL_KEYDOWN, SDLK_w, 1.5f, true, RUBBER, SILENT},
+    };
+    World world(room());
+    for (const JumpCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "form " << c.form << (c.on_ground ? " on the ground" : " in the air")
+                     << ", event " << int(c.type) << " of key " << c.key);
+        auto hero = world.hero(16, 16);
+        hero->form = c.form;
+        hero->on_ground = c.on_ground;
+        hero->yvel = 1.5f;
+        SDL_Event event = key_event(c.type, c.key);
+        hero->handle_events(&event);
+        EXPECT_EQ(hero->yvel, c.yvel);
+        EXPECT_EQ(hero->on_ground, c.on_ground_after);
+        EXPECT_EQ(hero->form, c.form_after);
+        if (audio_open()) {
+            EXPECT_EQ(plays(hero->jump_sound), c.sound == JUMP ? 1 : 0);
+            EXPECT_EQ(plays(hero->jumphigh_sound), c.sound == HIGH ? 1 : 0);
+        }
+    }
+}
+
+TEST(PlayerInput, TwoJumpPressesInOneFrameJumpThenShedTheForm) {
+    World world(room());
+    auto hero = world.hero(16, 16);
+    hero->form = RUBBER;
+    hero->on_ground = true;
+    SDL_Event space = key_event(SDL_KEYDOWN, SDLK_SPACE);
+    hero->handle_events(&space);
+    hero->handle_events(&space);
+    EXPECT_EQ(hero->yvel, -6.0f);
+    EXPECT_FALSE(hero->on_ground);
+    EXPECT_EQ(hero->form, NORMAL);
+    if (audio_open()) {
+        EXPECT_EQ(plays(hero->jumphigh_sound), 1);
+        EXPECT_EQ(plays(hero->jump_sound), 0);
+    }
+}
+
+TEST(PlayerInput, OnlyAHintKeyAsTheLastEventAsksForAHint) {
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    struct HintKeyCase {
+        const char* name;
+        std::vector<SDL_Event> events;
+        bool pressed;
+    };
+    const HintKeyCase cases[] = {
+        {"q", {key_event(SDL_KEYDOWN, SDLK_q)}, true},
+        {"q, its release", {key_event(SDL_KEYDOWN, SDLK_q), key_event(SDL_KEYUP, SDLK_q)}, false},
+        {"q, mouse motion", {key_event(SDL_KEYDOWN, SDLK_q), motion}, false},
+        {"q, jump", {key_event(SDL_KEYDOWN, SDLK_q), key_event(SDL_KEYDOWN, SDLK_SPACE)}, false},
+        {"jump, q", {key_event(SDL_KEYDOWN, SDLK_SPACE), key_event(SDL_KEYDOWN, SDLK_q)}, true},
+        {"release of q", {key_event(SDL_KEYUP, SDLK_q)}, false},
+    };
+    World world(room());
+    for (const HintKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hero = world.hero(16, 16);
+        for (SDL_Event event : c.events) {
+            hero->handle_events(&event);
+        }
+        EXPECT_EQ(hero->hint_pressed, c.pressed);
+    }
+}
+
+// A clock the test moves by hand.
+Uint32 fake_now = 0;
+Uint32 fake_ticks() {
+    return fake_now;
+}
+
+class PlayerAnimation : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake_now = 5000;
+        set_tick_source(fake_ticks);
+    }
+    void TearDown() override { set_tick_source(nullptr); }
+};
+
+TEST_F(PlayerAnimation, StepsThroughTheClipsOfTheFormAndState) {
+    struct AnimationCase {
+        int form;
+        bool on_ground;
+        float xvel;
+        std::vector<int> frames; // after each step of the clock
+    };
+    const AnimationCase cases[] = {
+        {NORMAL, true, 0.5f, {1, 2, 3, 0, 1}},
+        {NORMAL, true, 0.0f, {0, 0}},
+        {NORMAL, false, 0.0f, {3, 3}},
+        {NORMAL, false, 2.0f, {3, 3}},
+        {RUBBER, true, -1.0f, {5, 6, 7, 8, 5}},
+        {RUBBER, true, 0.0f, {5, 5}},
+        {RUBBER, false, 1.0f, {5, 5}},
+        {FRENCH, true, 3.0f, {9, 10, 11, 12, 9}},
+        {FRENCH, false, 0.0f, {9, 9}},
+        {SHADED, true, 0.2f, {13, 14, 15, 16, 13}},
+        {SHADED, true, 0.0f, {13, 13}},
+        {2, true, 1.0f, {1, 2, 3, 0}}, // no such form: drawn as the plain one
+    };
+    World world(room());
+    for (const AnimationCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "form " << c.form << (c.on_ground ? " on the ground" : " in the air")
+                     << " at " << c.xvel);
+        auto hero = world.hero(16, 16);
+        hero->form = c.form;
+        hero->on_ground = c.on_ground;
+        hero->xvel = c.xvel;
+        fake_now += 125;
+        hero->get_animation();
+        EXPECT_EQ(hero->frame, 0) << "125 ms is not yet a step";
+        fake_now += 1;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            if (i > 0) {
+                fake_now += 126;
+            }
+            hero->get_animation();
+            EXPECT_EQ(hero->frame, c.frames[i]) << "step " << i + 1;
+        }
+    }
+}
+
+TEST_F(PlayerAnimation, AChangeOfStateWaitsForTheNextStep) {
+    World world(room());
+    auto hero = world.hero(16, 16);
+    hero->on_ground = true;
+    hero->xvel = 1.0f;
+    for (int step = 0; step < 2; ++step) {
+        fake_now += 126;
+        hero->get_animation();
+    }
+    ASSERT_EQ(hero->frame, 2);
+    hero->xvel = 0.0f;
+    fake_now += 100;
+    hero->get_animation();
+    EXPECT_EQ(hero->frame, 2);
+    fake_now += 26;
+    hero->get_animation();
+    EXPECT_EQ(hero->frame, 0);
+}
+
+// A sprite sheet in plain colours: green standing pose, red key icon.
+void write_sheet(const Sandbox& sandbox) {
+    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 0, 255, 255));
+    SDL_Rect stand = {0, 0, 16, 16};
+    SDL_FillRect(sheet, &stand, SDL_MapRGB(sheet->format, 0, 255, 0));
+    SDL_Rect key = {48, 0, 16, 16};
+    SDL_FillRect(sheet, &key, SDL_MapRGB(sheet->format, 255, 0, 0));
+    SDL_SaveBMP(sheet, (sandbox.path() + "/data/images/zestrel.bmp").c_str());
+    SDL_FreeSurface(sheet);
+}
+
+TEST(PlayerDrawing, HeroKeysAndCounterGoWhereTheyBelong) {
+    World world(room());
+    write_sheet(world.sandbox);
+    auto hero = world.hero(100, 60);
+    ASSERT_NE(hero->sprite, nullptr);
+    hero->on_ground = true;
+    hero->keys = 3;
+
+    SDL_Surface* small = reset_screen(320, 240);
+    ASSERT_NE(small, nullptr);
+    SDL_FillRect(small, nullptr, SDL_MapRGB(small->format, 255, 255, 255));
+    hero->display(small);
+    const Uint32 white = 0xFFFFFF, red = 0xFF0000, green = 0x00FF00;
+    EXPECT_EQ(pixel_rgb(small, 108, 68), green);
+    EXPECT_EQ(pixel_rgb(small, 99, 68), white);
+    for (int x : {304, 288, 272}) {
+        EXPECT_EQ(pixel_rgb(small, x, 0), red) << "key at " << x;
+        EXPECT_EQ(pixel_rgb(small, x + 15, 15), red) << "key at " << x;
+    }
+    EXPECT_EQ(pixel_rgb(small, 271, 8), white);
+    ASSERT_NE(hero->lives_text, nullptr);
+    bool dark = false;
+    for (int y = 0; y < hero->lives_text->h; ++y) {
+        for (int x = 0; x < hero->lives_text->w; ++x) {
+            dark = dark || pixel_rgb(small, x, y) < 0x404040;
+        }
+    }
+    EXPECT_TRUE(dark) << "the counter is drawn at the top left";
+    reset_screen(640, 480);
+}
+
+TEST(PlayerLives, TheEleventhDeathEndsTheGame) {
+    World world(room());
+    auto hero = world.hero(16, 16);
+    hero->xvel = 2.5f;
+    hero->yvel = -1.0f;
+    hero->on_ground = true;
+    hero->form = FRENCH;
+    hero->keys = 2;
+    const SDL_Rect respawn = {48, 32, 16, 16};
+    for (int death = 1; death <= 11; ++death) {
+        SCOPED_TRACE(testing::Message() << "death " << death);
+        hero->die(respawn);
+        EXPECT_EQ(hero->lives, 10 - death);
+        EXPECT_TRUE(shows_text(hero->lives_text, "Lives: " + std::to_string(10 - death)));
+        EXPECT_EQ(hero->end_game(), death <= 10 ? GAME_ON : GAME_LOST);
+    }
+    EXPECT_EQ(hero->x, 48);
+    EXPECT_EQ(hero->y, 32);
+    // Death moves the hero and nothing else.
+    EXPECT_EQ(hero->box.x, 16);
+    EXPECT_EQ(hero->box.y, 16);
+    EXPECT_EQ(hero->xvel, 2.5f);
+    EXPECT_EQ(hero->yvel, -1.0f);
+    EXPECT_TRUE(hero->on_ground);
+    EXPECT_EQ(hero->form, FRENCH);
+    EXPECT_EQ(hero->keys, 2);
+}
+
+TEST(PlayerLives, EndOfGameCodeByFlags) {
+    struct EndCase {
+        bool finished;
+        bool broken;
+        bool over;
+        Uint8 code;
+    };
+    const EndCase cases[] = {
+        {false, false, false, GAME_ON},     {true, false, false, GAME_WON},
+        {false, false, true, GAME_LOST},    {true, false, true, GAME_WON},
+        {false, true, false, GAME_STOPPED}, {false, true, true, GAME_STOPPED},
+    };
+    World world(room());
+    auto hero = world.hero(16, 16);
+    for (const EndCase& c : cases) {
+        hero->finished = c.finished;
+        hero->level_broken = c.broken;
+        hero->game_over = c.over;
+        EXPECT_EQ(hero->end_game(), c.code)
+            << "finished " << c.finished << ", broken " << c.broken << ", over " << c.over;
+    }
+}
+
+TEST(PlayerLives, AMissingFontLeavesTheCounterUndrawn) {
+    struct FontCase {
+        bool gone_at_start; // else it goes while the game runs
+    };
+    for (const FontCase& c : {FontCase{true}, FontCase{false}}) {
+        SCOPED_TRACE(c.gone_at_start ? "missing from the start" : "lost during play");
+        Columns level = room();
+        level[1][1] = MILK;
+        World world(level);
+        const fs::path fonts = fs::path(world.sandbox.path()) / "data/fonts";
+        if (c.gone_at_start) {
+            fs::remove(fonts);
+        }
+        auto hero = world.hero(0, 16);
+        EXPECT_EQ(hero->lives_text == nullptr, c.gone_at_start);
+        fs::remove(fonts);
+        hero->die(world.level->start_point());
+        EXPECT_EQ(hero->lives_text, nullptr);
+        EXPECT_EQ(hero->lives, 9);
+        hero->x = 16;
+        hero->y = 16;
+        world.frame(*hero); // drinks the milk
+        EXPECT_EQ(hero->lives, 10);
+        EXPECT_EQ(hero->lives_text, nullptr);
+        hero->display(screen);
+    }
+}
+
+TEST(PlayerLives, WarpMovesTheHeroAndItsBoxOnly) {
+    World world(room());
+    auto hero = world.hero(16, 16);
+    hero->xvel = 3.0f;
+    hero->form = SHADED;
+    hero->keys = 1;
+    hero->warp(32, 48);
+    EXPECT_EQ(hero->x, 32);
+    EXPECT_EQ(hero->y, 48);
+    EXPECT_EQ(hero->box.x, 32);
+    EXPECT_EQ(hero->box.y, 48);
+    EXPECT_EQ(hero->xvel, 3.0f);
+    EXPECT_EQ(hero->form, SHADED);
+    EXPECT_EQ(hero->keys, 1);
+    EXPECT_EQ(hero->lives, 10);
+}
+
+} // namespace
