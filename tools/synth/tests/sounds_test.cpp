@@ -154,11 +154,20 @@ TEST_P(EachTune, LengthLevelAndSeam) {
     EXPECT_LE(maxAbs(p, 0, 8), 1500);
     EXPECT_LE(maxAbs(p, p.size() - 8, p.size()), 1500);
     // Not a near-silent render.
-    double sum = 0;
-    for (int16_t v : p) {
-        sum += double(v) * v;
+    auto rmsDb = [&p](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            sum += double(p[i]) * p[i];
+        }
+        return 20.0 * std::log10(std::max(1e-9, std::sqrt(sum / double(to - from))) / 32768.0);
+    };
+    const double overall = rmsDb(0, p.size());
+    EXPECT_GT(overall, -24.0);
+    if (c.loop) {
+        // The player's short gap at the loop point must fall in a quiet
+        // moment the music itself makes, not cut a sounding note.
+        EXPECT_LE(rmsDb(p.size() - secondsToSamples(0.05), p.size()), overall - 6.0);
     }
-    EXPECT_GT(20.0 * std::log10(std::sqrt(sum / double(p.size())) / 32768.0), -24.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, ::testing::ValuesIn(kTunes),
