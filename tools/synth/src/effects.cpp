@@ -232,7 +232,9 @@ Signal effectCoughing() {
         n.env = adsr(0.004, len * 0.8, 0.1, 0.06);
         n.seed = uint32_t(100 + i);
         addTone(breath, n);
-        lowpass(breath, 2600);
+        // Two poles of lowpass: a throaty rasp rather than a hiss.
+        lowpass(breath, 2200);
+        lowpass(breath, 2200);
         highpass(breath, 350);
         Signal voice;
         Tone v;
