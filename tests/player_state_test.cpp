@@ -312,7 +312,9 @@ TEST(PlayerDrawing, HeroKeysAndCounterGoWhereTheyBelong) {
     hero->on_ground = true;
     hero->keys = 3;
 
-    SDL_Surface* small = reset_screen(320, 240);
+    // A surface of its own: the icons follow its width, not the window's.
+    SDL_Surface* small =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(small, nullptr);
     SDL_FillRect(small, nullptr, SDL_MapRGB(small->format, 255, 255, 255));
     hero->display(small);
@@ -332,7 +334,7 @@ TEST(PlayerDrawing, HeroKeysAndCounterGoWhereTheyBelong) {
         }
     }
     EXPECT_TRUE(dark) << "the counter is drawn at the top left";
-    reset_screen(640, 480);
+    SDL_FreeSurface(small);
 }
 
 TEST(PlayerLives, TheEleventhDeathEndsTheGame) {
