@@ -1,6 +1,7 @@
 // The whole game through SDL_main, and the two levels the game ships with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -72,7 +73,7 @@ TEST(ShellLevels, AreFullScreenRoomsWithTheirPieces) {
         std::vector<int> kinds;
         size_t enemies;
     } cases[] = {
-        {"level01.lvl", {START, WALL, GOAL}, 0},
+        {"level01.lvl", {START, WALL, GOAL, MILK}, 0},
         {"level02.lvl", {START, WALL, GOAL, SPRING, KEY, DOOR, SPIKE, PIERRE, MARKER}, 1},
     };
     for (const auto& c : cases) {
@@ -102,7 +103,10 @@ TEST(ShellLevels, SimpleRunnerPlaysThroughToTheWinningLetter) {
     Uint8* keys = SDL_GetKeyState(nullptr);
     keys[SDLK_RIGHT] = 1;
     int frames = 0;
-    for (; frames < 3000 && play.frame() == FRAME_NEXT; ++frames) {
+    // A lost life ends the run at once: the game-over screen would wait for a key.
+    int lives = play.player->lives;
+    for (; frames < 3000 && play.player->lives >= lives && play.frame() == FRAME_NEXT; ++frames) {
+        lives = std::max(lives, play.player->lives);
         const Player& hero = *play.player;
         const Level& level = *play.level;
         const int ahead = (hero.x + 16 + 8) / SNAP_X;
@@ -117,7 +121,7 @@ TEST(ShellLevels, SimpleRunnerPlaysThroughToTheWinningLetter) {
     keys[SDLK_RIGHT] = 0;
     EXPECT_EQ(play.player->end_game(), GAME_WON) << "stuck at level " << play.level->num() << ", x "
                                                  << play.player->x << ", y " << play.player->y;
-    EXPECT_EQ(play.player->lives, 10);
+    EXPECT_EQ(play.player->lives, 11) << "a life was lost, or the milk missed";
     EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
     EXPECT_LT(frames, 3000);
 }
