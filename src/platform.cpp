@@ -18,9 +18,11 @@ void show_letter() {
     if (display == nullptr || display[0] == '\0') {
         return;
     }
-    // The viewer's own chatter stays off the game's output.
+    // Enter closes it as well as the button; the viewer's own chatter stays
+    // off the game's output.
     std::system("command -v xmessage >/dev/null 2>&1 && "
-                "xmessage -center -file GameWon.txt >/dev/null 2>&1");
+                "xmessage -center -buttons Close:0 -default Close -file GameWon.txt "
+                ">/dev/null 2>&1");
 }
 
 #endif

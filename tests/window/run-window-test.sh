@@ -1,7 +1,7 @@
 #!/bin/sh
 # Plays the game in a real X window on a virtual display: the title screen
 # shows, a key starts level 1, and closing the window ends the game with
-# status 0. Screenshots are left in $SHOTS (default: a fresh temp folder).
+# status 0. With SHOTS=dir set, its screenshots are kept there.
 #
 #   tests/window/run-window-test.sh [path/to/zestrel]
 #
@@ -21,6 +21,8 @@ done
 [ -x "$game" ] || { echo "window test: no game at $game"; exit 1; }
 
 work=$(mktemp -d /tmp/zestrel-window-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+keep=${SHOTS:+yes}
 SHOTS=${SHOTS:-$work/shots}
 mkdir -p "$SHOTS" "$work/play"
 # The game reads data/ and writes its files in its working directory.
@@ -68,10 +70,13 @@ status=0
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "the game ended with status $status"
 grep -q '^Exiting\.\.\.$' game.log || fail "no Exiting... on closing"
-echo "window test passed; screenshots in $SHOTS"
+echo "window test passed"
 INSIDE
 
 # A sanitizer build would report the tune the game leaves loaded at exit.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export work game root SHOTS ASAN_OPTIONS
-xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/inside.sh"
+status=0
+xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/inside.sh" || status=$?
+[ -n "$keep" ] && echo "screenshots in $SHOTS"
+exit $status
