@@ -13,8 +13,9 @@ build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The game reads data/ relative to its working directory: it runs from here.
 run: build
-	./zestrel
+	./$(BUILD)/zestrel
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -26,4 +27,4 @@ sanitize: setup
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-asan zestrel
+	rm -rf $(BUILD) build-asan

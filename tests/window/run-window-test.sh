@@ -10,7 +10,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-game=$(cd "$(dirname "${1:-$root/zestrel}")" && pwd)/$(basename "${1:-$root/zestrel}")
+game=$(cd "$(dirname "${1:-$root/build/zestrel}")" && pwd)/$(basename "${1:-$root/build/zestrel}")
 
 for tool in xvfb-run xdotool import compare convert identify cc; do
   if ! command -v "$tool" >/dev/null 2>&1; then
