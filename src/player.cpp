@@ -267,118 +267,101 @@ void Player::record(int kind, int index) {
     }
 }
 
-void Player::horizontal_step(object_table& objects, int dir) {
-    x += dir;
-    // Each list is tested where the lists before it have left the hero.
-    static const int order[] = {WALL,   SPRING, CAFLADY, KEY,  GOAL,
-                                SHADES, PIERRE, CRAB,    DOOR, IWALL};
-    for (int kind : order) {
-        int hit = first_overlap(objects[kind]);
+// What a pixel step does when it meets the first overlapping object of a list.
+enum contact {
+    BLOCK,             // the step is undone
+    GROUND,            // undone; the wall scan also decides whether the hero stands
+    SOLID_GROUND,      // undone, and the hero stands on it
+    BLOCK_AS_WALL,     // undone, and recorded as a plain wall
+    BLOCK_AND_RECORD,  // undone, and the kind is recorded
+    RECORD,            // the kind is recorded and the hero passes
+    RECORD_INDEX,      // as RECORD, with the object's place in its list
+    LOCKED_DOOR_SIDE,  // blocks without a key; with one, recorded with its place
+    LOCKED_DOOR_BELOW, // as from the side, and a locked door is ground
+};
+
+struct pass_rule {
+    int kind;
+    contact action;
+};
+
+// The lists each pass tests, in order: each is tested where the lists before
+// it have left the hero.
+static const pass_rule sideways_rules[] = {
+    {WALL, BLOCK},       {SPRING, BLOCK_AS_WALL}, {CAFLADY, RECORD},
+    {KEY, RECORD_INDEX}, {GOAL, RECORD},          {SHADES, RECORD_INDEX},
+    {PIERRE, RECORD},    {CRAB, RECORD},          {DOOR, LOCKED_DOOR_SIDE},
+    {IWALL, BLOCK},
+};
+static const pass_rule downward_rules[] = {
+    {WALL, GROUND},
+    {SPRING, BLOCK_AND_RECORD},
+    {SPIKE, BLOCK_AND_RECORD},
+    {CAFLADY, RECORD},
+    {KEY, RECORD_INDEX},
+    {GOAL, RECORD},
+    {SHADES, RECORD_INDEX},
+    {PIERRE, RECORD},
+    {CRAB, RECORD},
+    {DOOR, LOCKED_DOOR_BELOW},
+    {IWALL, SOLID_GROUND},
+};
+static const pass_rule upward_rules[] = {
+    {WALL, BLOCK},  {CAFLADY, RECORD},      {KEY, RECORD_INDEX},
+    {GOAL, RECORD}, {SHADES, RECORD_INDEX}, {PIERRE, RECORD},
+    {CRAB, RECORD}, {IWALL, BLOCK},         {STALAG, BLOCK_AND_RECORD},
+};
+
+template <size_t N>
+void Player::pixel_step(object_table& objects, int dx, int dy, const pass_rule (&rules)[N]) {
+    x += dx;
+    y += dy;
+    for (const pass_rule& rule : rules) {
+        const std::vector<SDL_Rect>& list = objects[rule.kind];
+        const int hit = first_overlap(list);
+        if (rule.action == GROUND && !list.empty()) {
+            // Whether a wall is right below is decided afresh in every step;
+            // a level without walls keeps what the hero had.
+            on_ground = hit >= 0;
+        }
         if (hit < 0) {
             continue;
         }
-        switch (kind) {
-        case WALL:
-        case IWALL:
-            x -= dir;
+        const bool locked = keys == 0;
+        switch (rule.action) {
+        case BLOCK:
+        case GROUND:
             break;
-        case SPRING:
-            x -= dir;
+        case SOLID_GROUND:
+            on_ground = true;
+            break;
+        case BLOCK_AS_WALL:
             record(WALL, -1);
             break;
-        case DOOR:
-            if (keys == 0) {
-                x -= dir;
-            } else {
-                record(DOOR, hit);
-            }
+        case BLOCK_AND_RECORD:
+            record(rule.kind, -1);
             break;
-        case KEY:
-        case SHADES:
-            record(kind, hit);
-            break;
-        default:
-            record(kind, -1);
-            break;
-        }
-    }
-}
-
-void Player::downward_step(object_table& objects) {
-    y += 1;
-    // Whether a wall is right below is decided afresh in every step; a level
-    // without walls keeps what the hero had.
-    const std::vector<SDL_Rect>& walls = objects[WALL];
-    for (size_t i = 0; i < walls.size(); ++i) {
-        if (overlaps(walls[i])) {
-            y -= 1;
-            on_ground = true;
-            break;
-        }
-        on_ground = false;
-    }
-    static const int order[] = {SPRING, SPIKE,  CAFLADY, KEY,  GOAL,
-                                SHADES, PIERRE, CRAB,    DOOR, IWALL};
-    for (int kind : order) {
-        int hit = first_overlap(objects[kind]);
-        if (hit < 0) {
+        case RECORD:
+            record(rule.kind, -1);
             continue;
-        }
-        switch (kind) {
-        case SPRING:
-        case SPIKE:
-            y -= 1;
-            record(kind, -1);
-            break;
-        case DOOR:
-            if (keys == 0) {
-                y -= 1;
+        case RECORD_INDEX:
+            record(rule.kind, hit);
+            continue;
+        case LOCKED_DOOR_SIDE:
+        case LOCKED_DOOR_BELOW:
+            if (!locked) {
+                record(DOOR, hit);
+                continue;
+            }
+            if (rule.action == LOCKED_DOOR_BELOW) {
                 record(WALL, -1);
                 on_ground = true;
-            } else {
-                record(DOOR, hit);
             }
             break;
-        case IWALL:
-            y -= 1;
-            on_ground = true;
-            break;
-        case KEY:
-        case SHADES:
-            record(kind, hit);
-            break;
-        default:
-            record(kind, -1);
-            break;
         }
-    }
-}
-
-void Player::upward_step(object_table& objects) {
-    y -= 1;
-    static const int order[] = {WALL, CAFLADY, KEY, GOAL, SHADES, PIERRE, CRAB, IWALL, STALAG};
-    for (int kind : order) {
-        int hit = first_overlap(objects[kind]);
-        if (hit < 0) {
-            continue;
-        }
-        switch (kind) {
-        case WALL:
-        case IWALL:
-            y += 1;
-            break;
-        case STALAG:
-            y += 1;
-            record(STALAG, -1);
-            break;
-        case KEY:
-        case SHADES:
-            record(kind, hit);
-            break;
-        default:
-            record(kind, -1);
-            break;
-        }
+        // Every action that reaches here blocks: the step is undone.
+        x -= dx;
+        y -= dy;
     }
 }
 
@@ -500,17 +483,17 @@ void Player::move(Level* level) {
     // v always makes ceil(|v|) attempts.
     if (xvel > 0.0f) {
         for (int i = 0; i < xvel; ++i) {
-            horizontal_step(objects, 1);
+            pixel_step(objects, 1, 0, sideways_rules);
         }
     } else {
         for (int i = 0; i > xvel; --i) {
-            horizontal_step(objects, -1);
+            pixel_step(objects, -1, 0, sideways_rules);
         }
     }
 
     if (yvel > 0.0f) {
         for (int i = 0; i < yvel; ++i) {
-            downward_step(objects);
+            pixel_step(objects, 0, 1, downward_rules);
             if (y > FALL_OUT_Y) {
                 die(level->start_point());
                 return;
@@ -518,7 +501,7 @@ void Player::move(Level* level) {
         }
     } else {
         for (int i = 0; i > yvel; --i) {
-            upward_step(objects);
+            pixel_step(objects, 0, -1, upward_rules);
         }
     }
 

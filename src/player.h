@@ -10,6 +10,7 @@
 #include "timer.h"
 
 class Level;
+struct pass_rule;
 
 // The hero's forms; there is no form 2.
 static const int NORMAL = 0;
@@ -94,9 +95,9 @@ class Player {
     int first_overlap(const std::vector<SDL_Rect>& list) const;
     // Remembers the contact; index < 0 leaves touched_index alone.
     void record(int kind, int index);
-    void horizontal_step(object_table& objects, int dir);
-    void downward_step(object_table& objects);
-    void upward_step(object_table& objects);
+    // Moves the hero one pixel and meets the pass's lists by its rules.
+    template <size_t N>
+    void pixel_step(object_table& objects, int dx, int dy, const pass_rule (&rules)[N]);
     // Clears the object's cell and removes it from its list.
     void take(Level* level, int kind, int index);
     void meet_enemies(Level* level);
