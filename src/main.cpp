@@ -40,6 +40,12 @@ void stop_level_music(shell_state& shell) {
     mixer_music().halt();
     mixer_music().release(shell.music);
     shell.music = nullptr;
+    // A tune still waiting to give way goes too.
+    if (shell.old_music != nullptr) {
+        mixer_music().release(shell.old_music);
+        shell.old_music = nullptr;
+    }
+    shell.change_music = false;
 }
 
 } // namespace
@@ -125,14 +131,20 @@ void react_to_new_level(shell_state& shell, Level& level) {
     if (mix.playing()) {
         mix.fade_out(FADE_MS);
     }
-    shell.change_music = true;
     const char* tune = level_music(level.num());
     if (tune != nullptr) {
-        shell.old_music = shell.music;
+        if (shell.change_music) {
+            // Still waiting: the tune in old_music is fading out, and the one
+            // in music never played. Dropping the latter keeps both freed.
+            mix.release(shell.music);
+        } else {
+            shell.old_music = shell.music;
+        }
         shell.music = mix.load(tune);
     } else {
         say("Level " + std::to_string(level.num()) + " has no music...\n");
     }
+    shell.change_music = true;
     if (shell.music == nullptr) {
         say("Music failed to load! SDL: " + sdl_error() + "\n");
     }

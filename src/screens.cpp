@@ -84,10 +84,10 @@ void title_event(title_screen& title, const SDL_Event& event) {
 
 void splash_screen() {
     Mix_Chunk* entry = load_sound("data/sound/DTS.wav");
+    title_screen title = {nullptr, nullptr, load_sound("data/sound/waterdrop.wav"), false};
     if (entry == nullptr) {
         say(std::string("data/sound/DTS.wav failed to load!\nSDL: ") + SDL_GetError() + "\n");
     }
-    title_screen title = {nullptr, nullptr, load_sound("data/sound/waterdrop.wav"), false};
     if (Mix_PlayChannel(-1, entry, 0) == -1) {
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
         std::fflush(stdout);

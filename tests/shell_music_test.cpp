@@ -81,15 +81,19 @@ TEST(ShellMusic, TuneLoadedWhileWaitingReplacesTheWaitingOne) {
     play.mixer.end_fades();
     ASSERT_TRUE(play.level->advance());
     ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.mixer.clear_calls();
     ASSERT_TRUE(play.level->advance());
     ASSERT_EQ(play.frame(), FRAME_NEXT);
+    // The tune that never played is dropped; the one fading out is kept
+    // until its fade has ended, so neither is lost.
+    EXPECT_EQ(play.mixer.calls(),
+              (calls{"fade_out 2000", "free Techno Lullaby.mp3", "load Gigabit.mp3"}));
     EXPECT_EQ(FakeMixer::name(play.shell.music), "Gigabit.mp3");
-    EXPECT_EQ(FakeMixer::name(play.shell.old_music), "Techno Lullaby.mp3");
+    EXPECT_EQ(FakeMixer::name(play.shell.old_music), "Snoopin.mp3");
     play.mixer.clear_calls();
     play.mixer.end_fades();
     ASSERT_EQ(play.frame(), FRAME_NEXT);
-    EXPECT_EQ(play.mixer.calls(),
-              (calls{"fade_in Gigabit.mp3 -1 2000", "free Techno Lullaby.mp3"}));
+    EXPECT_EQ(play.mixer.calls(), (calls{"fade_in Gigabit.mp3 -1 2000", "free Snoopin.mp3"}));
 }
 
 TEST(ShellMusic, MutedVolumeOutlivesTheTune) {
@@ -148,6 +152,28 @@ TEST(ShellEnding, EachEndingHaltsTheMusicAtOnceAndEndsTheLoop) {
         }
         EXPECT_EQ(play.frame(), FRAME_QUIT);
     }
+}
+
+TEST(ShellEnding, EndingDuringAFadeFreesBothTunes) {
+    Play play;
+    NoDisplay no_display;
+    play.sandbox.write(level_path(1), first_level());
+    play.sandbox.write(level_path(2), first_level());
+    play.start();
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    play.mixer.end_fades();
+    ASSERT_TRUE(play.level->advance());
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    ASSERT_TRUE(play.shell.change_music) << "the old tune is still fading out";
+    play.mixer.clear_calls();
+
+    play.player->game_over = true;
+    KeepPushing keys(SDL_KEYDOWN);
+    ASSERT_EQ(play.frame(), FRAME_NEXT);
+    EXPECT_TRUE(play.shell.quit);
+    EXPECT_EQ(play.mixer.calls(), (calls{"halt", "free Techno Lullaby.mp3", "free Snoopin.mp3"}));
+    EXPECT_EQ(play.shell.old_music, nullptr);
+    EXPECT_FALSE(play.shell.change_music);
 }
 
 TEST(ShellEnding, FinalLevelStartsWithNoLifeToSpare) {
