@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -72,6 +76,34 @@ Comparison compare_screen(SDL_Surface* page) {
     return result;
 }
 
+// A hint screen that never lets go would stall the whole run: end the
+// process with a failure instead.
+class Watchdog {
+  public:
+    explicit Watchdog(int seconds)
+        : guard([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!stopped.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
+                  std::fprintf(stderr, "the hint screen did not return within %d s\n", seconds);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        stopped.notify_all();
+        guard.join();
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    std::thread guard;
+};
+
 class HintText : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -79,6 +111,7 @@ class HintText : public ::testing::Test {
         drain_events();
     }
     void TearDown() override { drain_events(); }
+    Watchdog watchdog{60};
     Sandbox box;
     CaptureStdout out;
 };
@@ -187,10 +220,12 @@ TEST_F(HintText, WaitsForAKeyPress) {
         push_key(SDLK_SPACE);
     });
     level.showHint(2);
-    const auto waited = std::chrono::steady_clock::now() - began;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - began)
+                            .count();
     presser.join();
 
-    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_GE(waited, 250);
     EXPECT_EQ(queued_events(), 0);
     SDL_Surface* page = expected_page(
         "This door is locked. You'll need a key to open it, but how will you reach it?");
