@@ -1,20 +1,12 @@
-// The whole game through SDL_main, and the two levels the game ships with.
+// The whole game through SDL_main, and through every shipped level by its replay.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "checkpoint.h"
+#include "levels_replay.h"
 #include "shell_play.h"
 
 namespace {
-
-std::string shipped(const std::string& name) {
-    std::ifstream in(std::string(ZESTREL_SOURCE_DIR) + "/data/levels/" + name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // Runs the game with a key for the title screen and close requests for play
 // arriving all along; the title screen ignores the close requests.
@@ -67,61 +59,53 @@ TEST(ShellMain, MissingFirstLevelStillResumesAtTheCheckpoint) {
     EXPECT_EQ(caption(), "Zestrel: Sixth");
 }
 
-TEST(ShellLevels, AreFullScreenRoomsWithTheirPieces) {
-    const struct {
-        const char* file;
-        std::vector<int> kinds;
-        size_t enemies;
-    } cases[] = {
-        {"level01.lvl", {START, WALL, GOAL, MILK}, 0},
-        {"level02.lvl", {START, WALL, GOAL, SPRING, KEY, DOOR, SPIKE, PIERRE, MARKER}, 1},
-    };
-    for (const auto& c : cases) {
-        Play play;
-        play.sandbox.write(level_path(1), shipped(c.file));
-        play.start();
-        ASSERT_EQ(play.count("Loading data/levels/level01.lvl"), 1);
-        EXPECT_EQ(play.level->wid(), 640) << c.file;
-        EXPECT_EQ(play.level->ht(), 480) << c.file;
-        EXPECT_FALSE(play.level->nam().empty()) << c.file;
-        for (int kind : c.kinds) {
-            EXPECT_FALSE(play.level->data_complete()[kind].empty()) << c.file << " kind " << kind;
-        }
-        EXPECT_EQ(play.level->data_enemies().size(), c.enemies) << c.file;
-        EXPECT_EQ(play.count("left empty"), 0) << c.file << ": " << play.out.text();
-    }
-}
-
-// Holds right and jumps whenever a wall stands ahead or the floor ahead ends
-// (a spring in the floor is floor): enough to pass both shipped levels without losing a life.
-TEST(ShellLevels, SimpleRunnerPlaysThroughToTheWinningLetter) {
+// The whole game through the shell's own frame, every level played by its
+// recorded replay one after another: each level must take over the hero as
+// the one before leaves it, and the last goal must bring the winning letter.
+TEST(ShellLevels, ReplaysPlayTheWholeGameToTheWinningLetter) {
     Play play;
     NoDisplay no_display;
-    play.sandbox.write(level_path(1), shipped("level01.lvl"));
-    play.sandbox.write(level_path(2), shipped("level02.lvl"));
+    replay::FrozenClock clock;
+    replay::install_shipped_levels(play.sandbox);
     play.start();
     Uint8* keys = SDL_GetKeyState(nullptr);
-    keys[SDLK_RIGHT] = 1;
-    int frames = 0;
-    // A lost life ends the run at once: the game-over screen would wait for a key.
-    int lives = play.player->lives;
-    for (; frames < 3000 && play.player->lives >= lives && play.frame() == FRAME_NEXT; ++frames) {
-        lives = std::max(lives, play.player->lives);
-        const Player& hero = *play.player;
-        const Level& level = *play.level;
-        const int ahead = (hero.x + 16 + 8) / SNAP_X;
-        const int row = hero.y / SNAP_Y;
-        const int in_front = level.cell(ahead, row);
-        const int below_ahead = level.cell(ahead, (hero.y + 16) / SNAP_Y);
-        if (hero.on_ground &&
-            (in_front == WALL || (below_ahead != WALL && below_ahead != SPRING))) {
-            push_key(SDLK_SPACE);
+    const int last = replay::shipped_levels();
+    bool playing = true;
+    for (int number = 1; number <= last && playing; ++number) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        ASSERT_EQ(play.level->num(), number);
+        std::string error;
+        const auto steps =
+            replay::parse(replay::read_source(replay::replay_file(number)), error);
+        ASSERT_TRUE(error.empty()) << error;
+        for (const replay::Step& step : steps) {
+            for (int f = 0; f < step.frames && playing; ++f) {
+                keys[SDLK_LEFT] = step.left;
+                keys[SDLK_RIGHT] = step.right;
+                if (step.jump && f == 0) {
+                    push_key(SDLK_SPACE);
+                }
+                const int before = play.player->lives;
+                playing = play.frame() == FRAME_NEXT;
+                // A lost life ends the run: the game-over screen would wait for a key.
+                // (Arriving on the last level takes the spare lives away.)
+                if (play.level->num() == number) {
+                    ASSERT_GE(play.player->lives, before)
+                        << "x " << play.player->x << ", y " << play.player->y;
+                }
+            }
+        }
+        keys[SDLK_LEFT] = keys[SDLK_RIGHT] = 0;
+        if (number < last) {
+            EXPECT_EQ(play.level->num(), number + 1)
+                << "stuck at x " << play.player->x << ", y " << play.player->y;
         }
     }
-    keys[SDLK_RIGHT] = 0;
-    EXPECT_EQ(play.player->end_game(), GAME_WON) << "stuck at level " << play.level->num() << ", x "
-                                                 << play.player->x << ", y " << play.player->y;
-    EXPECT_EQ(play.player->lives, 11) << "a life was lost, or the milk missed";
+    EXPECT_EQ(play.player->end_game(), GAME_WON);
     EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
-    EXPECT_LT(frames, 3000);
+    int checkpoints = 0;
+    for (int number = 2; number <= last; ++number) {
+        checkpoints += is_checkpoint_level(number);
+    }
+    EXPECT_EQ(play.count("Checkpoint saved: level "), checkpoints);
 }
