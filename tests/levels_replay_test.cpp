@@ -17,6 +17,7 @@ struct Row {
 const Row rows[] = {
     {1, 1},
     {2, 0},
+    {3, 0},
 };
 
 } // namespace

@@ -19,6 +19,7 @@ struct Row {
 const Row rows[] = {
     {1, 5},
     {2, 1},
+    {3, 0},
 };
 
 int count_cells(const Level& level, int kind) {
