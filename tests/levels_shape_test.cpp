@@ -20,6 +20,7 @@ const Row rows[] = {
     {1, 5},
     {2, 1},
     {3, 0},
+    {4, 2},
 };
 
 int count_cells(const Level& level, int kind) {
