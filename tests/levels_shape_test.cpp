@@ -21,6 +21,7 @@ const Row rows[] = {
     {2, 1},
     {3, 0},
     {4, 2},
+    {5, 0},
 };
 
 int count_cells(const Level& level, int kind) {
