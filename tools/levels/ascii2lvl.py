@@ -5,7 +5,17 @@ The drawing's first line is the level's name (one word); every further line
 is one row of cells, top row first, one character per 16 x 16 cell.
 
     python3 tools/levels/ascii2lvl.py tools/levels/level01.txt > data/levels/level01.lvl
+    python3 tools/levels/ascii2lvl.py --check tools/levels data/levels
+
+Legend: . nothing, # wall, ^ spikes, s spring, @ start, c cafeteria lady,
+k key, G goal, h shades, p Pierre, C crab (its 3 x 2 picture hangs from its
+cell), D locked door, v stalactite, i invisible wall, e enemy, | marker (where
+enemies turn), ? hint sign, m Power Milk.
+
+--check converts every levelNN.txt drawing and fails when a level file in the
+second folder differs, so a drawing is never changed without its level.
 """
+import os
 import sys
 
 KINDS = {
@@ -50,6 +60,24 @@ def convert(text):
     return "\n".join(out) + "\n"
 
 
+def check(drawings, levels):
+    stale = 0
+    names = sorted(n for n in os.listdir(drawings) if n.startswith("level") and n.endswith(".txt"))
+    for name in names:
+        with open(os.path.join(drawings, name)) as drawing:
+            made = convert(drawing.read())
+        shipped = os.path.join(levels, name[:-4] + ".lvl")
+        if not os.path.exists(shipped) or open(shipped).read() != made:
+            print(f"{shipped} is not what {name} draws")
+            stale += 1
+    if not names:
+        print(f"no drawings in {drawings}")
+        return 1
+    return 1 if stale else 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     with open(sys.argv[1]) as drawing:
         sys.stdout.write(convert(drawing.read()))
