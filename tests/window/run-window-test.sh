@@ -38,7 +38,8 @@ window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/nul
 differ() { compare -fuzz 3% -metric AE "$1" "$2" null: 2>&1 || true; }
 
 cd "$work/play"
-"$game" > game.log 2>&1 &
+# Bounded, so a run cut short can never leave the game spinning behind it.
+timeout 60 "$game" > game.log 2>&1 &
 pid=$!
 
 title=$(window '^Zestrel beta$') || true
