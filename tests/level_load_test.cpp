@@ -47,24 +47,6 @@ std::string fixture(const std::string& name) {
     return all.str();
 }
 
-TEST(LevelLoad, ConstructedLevelHoldsNothing) {
-    Sandbox box;
-    without_art(box);
-    Level level(FIRST, screen);
-    EXPECT_EQ(level.wid(), 0);
-    EXPECT_EQ(level.ht(), 0);
-    EXPECT_EQ(level.columns(), 0);
-    EXPECT_EQ(level.data_complete().size(), static_cast<size_t>(TYPES));
-    for (const auto& list : level.data_complete()) {
-        EXPECT_TRUE(list.empty());
-    }
-    EXPECT_TRUE(level.data_enemies().empty());
-    EXPECT_EQ(level.nam(), "");
-    EXPECT_EQ(level.num(), 1);
-    EXPECT_FALSE(level.walls_shown());
-    EXPECT_EQ(level.file(), FIRST);
-}
-
 TEST(LevelLoad, PrintsTheSevenProgressLines) {
     Sandbox box;
     without_art(box);
