@@ -276,8 +276,9 @@ void Level::modLevel(bool add, int kind, int index, SDL_Rect* rect) {
 }
 
 bool Level::next_filename() {
-    // The digits before ".lvl" become the new number, two digits at least,
-    // so level 100 follows level 99 instead of a garbage name.
+    // The two digits before ".lvl" become the new number. From level 100 on
+    // the whole run of digits there is replaced, so level 100 follows level 99
+    // instead of a garbage name.
     const std::string suffix = ".lvl";
     if (filename.size() < 6 ||
         filename.compare(filename.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -292,11 +293,12 @@ bool Level::next_filename() {
     if (digits_end - digits_begin < 2) {
         return false;
     }
-    std::string digits = std::to_string(number);
-    if (digits.size() < 2) {
-        digits = "0" + digits;
+    if (number <= 99) {
+        filename[digits_end - 2] = static_cast<char>('0' + number / 10);
+        filename[digits_end - 1] = static_cast<char>('0' + number % 10);
+        return true;
     }
-    filename = filename.substr(0, digits_begin) + digits + suffix;
+    filename = filename.substr(0, digits_begin) + std::to_string(number) + suffix;
     return true;
 }
 

@@ -81,6 +81,19 @@ TEST(LevelAdvance, LevelNumbersGrowPastTwoDigits) {
     EXPECT_EQ(level.nam(), "Next");
 }
 
+// Only the last two digits carry the level number; digits before them are
+// part of the name.
+TEST(LevelAdvance, OnlyTheLastTwoDigitsAreTheNumber) {
+    Sandbox box;
+    without_art(box);
+    Level level("data/levels/world2001.lvl", screen);
+    CaptureStdout out;
+    box.write("data/levels/world2002.lvl", level_text(16, 16, {{4}}, "Second"));
+    EXPECT_TRUE(level.advance());
+    EXPECT_EQ(level.file(), "data/levels/world2002.lvl");
+    EXPECT_EQ(level.nam(), "Second");
+}
+
 // A first file outside the naming scheme cannot lead to a next one; the
 // game must neither make up a name nor report itself won.
 TEST(LevelAdvance, UnnumberedFileNameNamesNoNextLevel) {
