@@ -14,28 +14,16 @@ namespace {
 
 const char* const FIRST = "data/levels/level01.lvl";
 
-void without_art(const Sandbox& box) {
-    const fs::path images = fs::path(box.path()) / "data/images";
-    fs::remove(images);
-    fs::create_directory(images);
-}
-
-std::string level_file(int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, "data/levels/level%02d.lvl", number);
-    return name;
-}
-
 // Level files first..last, each named after its number.
 void write_levels(const Sandbox& box, int first, int last) {
     for (int n = first; n <= last; ++n) {
-        box.write(level_file(n), level_text(32, 16, {{4}, {7}}, "L" + std::to_string(n)));
+        box.write(level_path(n), level_text(32, 16, {{4}, {7}}, "L" + std::to_string(n)));
     }
 }
 
 TEST(LevelAdvance, NineGoesToLevelTen) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     write_levels(box, 1, 10);
     Level level(FIRST, screen);
     CaptureStdout out;
@@ -63,7 +51,7 @@ TEST(LevelAdvance, NineGoesToLevelTen) {
 
 TEST(LevelAdvance, LevelNumbersGrowPastTwoDigits) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     Level level(FIRST, screen);
     CaptureStdout out;
     // A missing file still counts the number up, so no files are needed on the way.
@@ -85,7 +73,7 @@ TEST(LevelAdvance, LevelNumbersGrowPastTwoDigits) {
 // part of the name.
 TEST(LevelAdvance, OnlyTheLastTwoDigitsAreTheNumber) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     Level level("data/levels/world2001.lvl", screen);
     CaptureStdout out;
     box.write("data/levels/world2002.lvl", level_text(16, 16, {{4}}, "Second"));
@@ -102,7 +90,7 @@ TEST(LevelAdvance, UnnumberedFileNameNamesNoNextLevel) {
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Sandbox box;
-        without_art(box);
+        box.without_art();
         box.write(name, level_text(32, 16, {{4}, {7}}, "Own"));
         Level level(name, screen);
         CaptureStdout out;
@@ -123,7 +111,7 @@ TEST(LevelAdvance, UnnumberedFileNameNamesNoNextLevel) {
 
 TEST(LevelAdvance, MissingNextLevelEndsTheGame) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     write_levels(box, 1, 15);
     Level level(FIRST, screen);
     CaptureStdout out;
@@ -153,9 +141,9 @@ TEST(LevelAdvance, MissingNextLevelEndsTheGame) {
 // read as "could not be found", nor save a checkpoint for a level never played.
 TEST(LevelAdvance, BrokenNextLevelIsNotTheEnd) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     write_levels(box, 1, 5);
-    box.write(level_file(6), "-48\n16\n4 7\nBroken\n");
+    box.write(level_path(6), "-48\n16\n4 7\nBroken\n");
     box.write("Check.ckp", "Lighthouse");
     Level level(FIRST, screen);
     CaptureStdout out;
@@ -185,7 +173,7 @@ TEST(Checkpoint, SavedOnReachingCheckpointLevelsOnly) {
         {16, "Finale"}, {17, nullptr},      {20, nullptr},       {21, "Finale"},
     };
     Sandbox box;
-    without_art(box);
+    box.without_art();
     write_levels(box, 1, 21);
     Level level(FIRST, screen);
     CaptureStdout out;
@@ -214,7 +202,7 @@ TEST(Checkpoint, SavedOnReachingCheckpointLevelsOnly) {
 
 TEST(Checkpoint, OverwritesTheWholeOldFile) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     write_levels(box, 1, 11);
     box.write("Check.ckp", "Znnbbjyvdf'a and a long tail from some older save\n");
     Level level(FIRST, screen);
@@ -242,7 +230,7 @@ TEST(Checkpoint, FailedSaveKeepsTheOldCheckpoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox box;
-        without_art(box);
+        box.without_art();
         write_levels(box, 1, 6);
         if (c.checkpoint_is_folder) {
             box.write("Check.ckp/keep", "Lighthouse");

@@ -15,12 +15,6 @@ namespace {
 
 const std::string FILE_NAME = "data/levels/level01.lvl";
 
-void without_art(const Sandbox& box) {
-    const fs::path images = fs::path(box.path()) / "data/images";
-    fs::remove(images);
-    fs::create_directory(images);
-}
-
 // The lines of the output that report a problem with the file.
 std::vector<std::string> problems(const std::string& output) {
     std::vector<std::string> found;
@@ -76,7 +70,7 @@ TEST(LevelBrokenFiles, UnusableSizeRefusesTheFile) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox box;
-        without_art(box);
+        box.without_art();
         box.write(FILE_NAME, level_text(48, 32, {{1, 14}, {6, 4}, {1, 7}}, "Before"));
         Level level(FILE_NAME, screen);
         CaptureStdout out;
@@ -140,7 +134,7 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
     for (const Mended& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox box;
-        without_art(box);
+        box.without_art();
         box.write(FILE_NAME, c.text);
         Level level(FILE_NAME, screen);
         CaptureStdout out;
@@ -169,7 +163,7 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
 // The 16-bit limit itself is a usable size, however few cells it has.
 TEST(LevelBrokenFiles, LargestLevelWithoutCellsIsEmptySpace) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     box.write(FILE_NAME, "32767\n32767\n4\nHuge\n");
     Level level(FILE_NAME, screen);
     CaptureStdout out;

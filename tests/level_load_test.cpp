@@ -16,14 +16,6 @@ namespace {
 
 const char* const FIRST = "data/levels/level01.lvl";
 
-// Swaps the linked artwork for an empty folder: every kind then has no
-// image, so objects measure 16 x 16 whatever art the project holds.
-void without_art(const Sandbox& box) {
-    const fs::path images = fs::path(box.path()) / "data/images";
-    fs::remove(images);
-    fs::create_directory(images);
-}
-
 std::string rects(const std::vector<SDL_Rect>& list) {
     std::ostringstream out;
     for (const SDL_Rect& r : list) {
@@ -49,7 +41,7 @@ std::string fixture(const std::string& name) {
 
 TEST(LevelLoad, PrintsTheSevenProgressLines) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     box.write(FIRST, level_text(48, 32, {{1, 1}, {0, 4}, {1, 7}}, "Tiny"));
     Level level(FIRST, screen);
     CaptureStdout out;
@@ -66,7 +58,7 @@ TEST(LevelLoad, PrintsTheSevenProgressLines) {
 
 TEST(LevelLoad, ReadsCellsColumnByColumnFromTheTop) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     box.write(FIRST, level_text(48, 32, {{1, 1}, {0, 4}, {1, 7}}, "Tiny"));
     Level level(FIRST, screen);
     CaptureStdout quiet;
@@ -93,7 +85,7 @@ TEST(LevelLoad, ReadsCellsColumnByColumnFromTheTop) {
 
 TEST(LevelLoad, StartEntriesFollowCellOrder) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     // START at (column 2, row 5), (column 2, row 1) and (column 0, row 9).
     box.write(FIRST, fixture("start_order.lvl"));
     Level level(FIRST, screen);
@@ -106,7 +98,7 @@ TEST(LevelLoad, StartEntriesFollowCellOrder) {
 
 TEST(LevelLoad, EnemyCellsBecomeEnemiesInCellOrder) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     box.write(FIRST, level_text(48, 48, {{0, 0, 14}, {14, 0, 0}, {0, 14, 1}}, "Three"));
     Level level(FIRST, screen);
     CaptureStdout quiet;
@@ -119,7 +111,7 @@ TEST(LevelLoad, EnemyCellsBecomeEnemiesInCellOrder) {
 
 TEST(LevelLoad, PartCellsAtTheEdgesAreDropped) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     // 40 x 40 pixels: two columns of two cells; the last 8 pixels have none.
     box.write(FIRST, level_text(40, 40, {{1, 2}, {3, 4}}, "Narrow"));
     Level level(FIRST, screen);
@@ -148,7 +140,7 @@ TEST(LevelLoad, LayoutOfWhitespaceCarriesNoMeaning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox box;
-        without_art(box);
+        box.without_art();
         box.write(FIRST, c.text);
         Level level(FIRST, screen);
         CaptureStdout out;
@@ -162,7 +154,7 @@ TEST(LevelLoad, LayoutOfWhitespaceCarriesNoMeaning) {
 
 TEST(LevelLoad, SecondLoadReplacesTheFirstLevel) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     // Keys, two enemies and invisible walls, loaded as level 2.
     box.write("data/levels/level02.lvl", level_text(48, 32, {{14, 6}, {6, 14}, {13, 4}}, "First"));
     Level level(FIRST, screen);
@@ -192,7 +184,7 @@ TEST(LevelLoad, SecondLoadReplacesTheFirstLevel) {
 
 TEST(LevelLoad, MissingFileEmptiesTheListsAndKeepsTheGrid) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     const std::string path = "data/levels/level07.lvl";
     box.write(path, level_text(48, 32, {{14, 6}, {6, 0}, {13, 4}}, "Before"));
     Level level(path, screen);
@@ -222,7 +214,7 @@ TEST(LevelLoad, MissingFileEmptiesTheListsAndKeepsTheGrid) {
 
 TEST(LevelLoad, EmptyLevelIsAllNothing) {
     Sandbox box;
-    without_art(box);
+    box.without_art();
     box.write(FIRST, level_text(48, 32, {{14, 6}, {6, 0}, {1, 4}}, "Before"));
     Level level(FIRST, screen);
     CaptureStdout out;

@@ -27,12 +27,6 @@ inline std::string second_level(const std::string& name = "Second") {
     return level_text(64, 48, {{1, 1, 1}, {0, 0, 1}, {0, 4, 1}, {1, 1, 1}}, name);
 }
 
-inline std::string level_path(int number) {
-    char path[32];
-    std::snprintf(path, sizeof path, "data/levels/level%02d.lvl", number);
-    return path;
-}
-
 class Play {
   public:
     Sandbox sandbox;

@@ -85,6 +85,18 @@ std::string Sandbox::read(const std::string& relative) const {
     return all.str();
 }
 
+void Sandbox::without_art() const {
+    const fs::path images = fs::path(root) / "data/images";
+    fs::remove(images);
+    fs::create_directory(images);
+}
+
+std::string level_path(int number) {
+    char path[64];
+    std::snprintf(path, sizeof path, "data/levels/level%02d.lvl", number);
+    return path;
+}
+
 bool Sandbox::exists(const std::string& relative) const {
     return fs::exists(fs::path(root) / relative);
 }
@@ -95,8 +107,7 @@ CaptureStdout::~CaptureStdout() {
     std::cout.rdbuf(saved);
 }
 
-std::string level_text(int width, int height,
-                       const std::initializer_list<std::initializer_list<int>>& columns,
+std::string level_text(int width, int height, const std::vector<std::vector<int>>& columns,
                        const std::string& name) {
     std::ostringstream out;
     out << width << "\n" << height << "\n";

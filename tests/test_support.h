@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 // A fresh working directory for one test: data/images, data/sound and
 // data/fonts link to the real ones, data/levels is empty and the test's own.
@@ -21,6 +22,9 @@ class Sandbox {
     // The whole file, or "<missing>" when it does not exist.
     std::string read(const std::string& relative) const;
     bool exists(const std::string& relative) const;
+    // Swaps the linked artwork for an empty folder: every kind then has no
+    // image, so objects measure 16 x 16 whatever art the project holds.
+    void without_art() const;
     const std::string& path() const { return root; }
 
   private:
@@ -43,9 +47,11 @@ class CaptureStdout {
 
 // A level file from its columns, each column's cells top to bottom,
 // e.g. level_text(48, 32, {{1, 1}, {0, 4}, {1, 7}}, "Tiny").
-std::string level_text(int width, int height,
-                       const std::initializer_list<std::initializer_list<int>>& columns,
+std::string level_text(int width, int height, const std::vector<std::vector<int>>& columns,
                        const std::string& name);
+
+// The file name the game gives level number n: data/levels/levelNN.lvl.
+std::string level_path(int number);
 
 // Reads the pixel at (x, y) of a 32-bit surface as red, green, blue.
 Uint32 pixel_rgb(SDL_Surface* surface, int x, int y);
