@@ -22,6 +22,7 @@ const Row rows[] = {
     {3, 0},
     {4, 2},
     {5, 0},
+    {6, 0},
 };
 
 int count_cells(const Level& level, int kind) {
