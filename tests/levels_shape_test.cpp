@@ -23,6 +23,7 @@ const Row rows[] = {
     {4, 2},
     {5, 0},
     {6, 0},
+    {7, 0},
 };
 
 int count_cells(const Level& level, int kind) {
