@@ -24,6 +24,7 @@ const Row rows[] = {
     {5, 0},
     {6, 0},
     {7, 0},
+    {8, 0},
 };
 
 int count_cells(const Level& level, int kind) {
