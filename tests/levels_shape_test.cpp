@@ -25,6 +25,7 @@ const Row rows[] = {
     {6, 0},
     {7, 0},
     {8, 0},
+    {9, 0},
 };
 
 int count_cells(const Level& level, int kind) {
