@@ -26,6 +26,7 @@ const Row rows[] = {
     {7, 0},
     {8, 0},
     {9, 0},
+    {10, 0},
 };
 
 int count_cells(const Level& level, int kind) {
