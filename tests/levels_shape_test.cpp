@@ -27,6 +27,7 @@ const Row rows[] = {
     {8, 0},
     {9, 0},
     {10, 0},
+    {11, 0},
 };
 
 int count_cells(const Level& level, int kind) {
