@@ -28,6 +28,7 @@ const Row rows[] = {
     {9, 0},
     {10, 0},
     {11, 0},
+    {12, 0},
 };
 
 int count_cells(const Level& level, int kind) {
