@@ -29,6 +29,7 @@ const Row rows[] = {
     {10, 0},
     {11, 0},
     {12, 0},
+    {13, 0},
 };
 
 int count_cells(const Level& level, int kind) {
