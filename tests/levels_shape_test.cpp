@@ -30,6 +30,7 @@ const Row rows[] = {
     {11, 0},
     {12, 0},
     {13, 0},
+    {14, 1},
 };
 
 int count_cells(const Level& level, int kind) {
