@@ -247,7 +247,8 @@ class LevelRun {
                 const int lives = player->lives;
                 frame(step.left, step.right, step.jump && f == 0);
                 ++frames;
-                if (player->lives < lives) {
+                // Arriving on the last level takes the spare lives away: no death.
+                if (player->lives < lives && !left_level()) {
                     ++deaths;
                 }
                 if (show) {

@@ -29,6 +29,7 @@ const Row rows[] = {
     {12, 0},
     {13, 1},
     {14, 0},
+    {15, 0},
 };
 
 } // namespace
@@ -52,7 +53,9 @@ TEST(LevelsReplay, EachLevelIsFinishedByItsReplay) {
         // Whatever follows the goal would be played on the next level.
         EXPECT_EQ(frames, replay::total_frames(steps)) << "the goal comes before the replay ends";
         EXPECT_EQ(run.deaths, 0);
-        EXPECT_EQ(run.player->lives, lives + row.milk);
+        // The last level is played without a spare life, whatever was collected.
+        const bool next_is_last = row.number + 1 == replay::LAST_LEVEL;
+        EXPECT_EQ(run.player->lives, next_is_last ? 0 : lives + row.milk);
     }
 }
 

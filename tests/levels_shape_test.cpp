@@ -31,6 +31,7 @@ const Row rows[] = {
     {12, 0},
     {13, 0},
     {14, 1},
+    {15, 2},
 };
 
 int count_cells(const Level& level, int kind) {
