@@ -29,6 +29,12 @@ class enemy {
     unsigned int pos_y() const { return y; }
     int direction() const { return dir; }
     int shown_frame() const { return frame; }
+    // Puts the enemy where a search left it: searches replay enemy walks
+    // worked out once with move() instead of walking them again.
+    void place(unsigned int new_x, int new_dir) {
+        x = new_x;
+        dir = new_dir;
+    }
 
   private:
     void turn();

@@ -47,7 +47,7 @@ static bool has_signs(int level) {
     return false;
 }
 
-static const char* hint_text(int level, int number) {
+const char* hint_text(int level, int number) {
     for (const hint& h : hints) {
         if (h.level == level && h.number == number) {
             return h.text;
@@ -68,6 +68,25 @@ static SDL_Surface* render_hint(const char* text) {
     return rendered;
 }
 
+// The game's own way: any key closes the hint; everything else is dropped,
+// a request to quit included.
+static bool key_pressed_in_queue(Uint32) {
+    bool pressed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN) {
+            pressed = true;
+        }
+    }
+    return pressed;
+}
+
+static hint_end_check hint_ends = key_pressed_in_queue;
+
+void set_hint_end_check(hint_end_check check) {
+    hint_ends = check ? check : key_pressed_in_queue;
+}
+
 void Level::showHint(int n) {
     const char* text = hint_text(number, n);
     if (text == nullptr) {
@@ -85,14 +104,9 @@ void Level::showHint(int n) {
         return;
     }
     bool key_pressed = false;
-    SDL_Event event;
+    const Uint32 opened = SDL_GetTicks();
     while (!key_pressed) {
-        // A quit request made here is dropped: the hint holds the screen.
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_KEYDOWN) {
-                key_pressed = true;
-            }
-        }
+        key_pressed = hint_ends(SDL_GetTicks() - opened);
         SDL_FillRect(target, nullptr, 0xFFFFFFFF);
         apply_surface((target->w - rendered->w) / 2, (target->h - rendered->h) / 2, rendered,
                       target, nullptr);
@@ -101,5 +115,6 @@ void Level::showHint(int n) {
             break;
         }
     }
+    ++hints_closed;
     SDL_FreeSurface(rendered);
 }

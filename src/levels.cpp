@@ -86,24 +86,105 @@ static bool at_end(std::istream& in) {
     return in.peek() == std::char_traits<char>::eof();
 }
 
+std::string level_file_problem::message() const {
+    if (column < 0) {
+        return before + after;
+    }
+    return before + " at column " + std::to_string(column) + ", row " + std::to_string(row) + after;
+}
+
+std::string level_file_problem::summary() const {
+    std::string text = before + after;
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+static void add_problem(level_contents& read, const std::string& before, const std::string& after,
+                        int column = -1, int row = -1) {
+    level_file_problem problem;
+    problem.before = before;
+    problem.after = after;
+    problem.column = column;
+    problem.row = row;
+    read.problems.push_back(problem);
+}
+
 // Reads the width or the height. A level is refused when either cannot be
 // a level size, since no sensible grid can be built from it.
-static bool read_size(std::istream& in, const std::string& file, const char* what, int& size) {
+static bool read_size(std::istream& in, level_contents& read, const char* what, int& size) {
     token_result got = read_int(in, size);
     if (got == TOKEN_END) {
-        say(file + ": the " + what + " is missing.\n");
+        add_problem(read, std::string("the ") + what + " is missing", ".");
         return false;
     }
     if (got == TOKEN_NOT_NUMBER) {
-        say(file + ": the " + what + " is not a number.\n");
+        add_problem(read, std::string("the ") + what + " is not a number", ".");
         return false;
     }
     if (size < 0 || size > MAX_LEVEL_PIXELS) {
-        say(file + ": the " + what + " " + std::to_string(size) + " is outside 0 to " +
-            std::to_string(MAX_LEVEL_PIXELS) + ".\n");
+        add_problem(read,
+                    std::string("the ") + what + " " + std::to_string(size) + " is outside 0 to " +
+                        std::to_string(MAX_LEVEL_PIXELS),
+                    ".");
         return false;
     }
     return true;
+}
+
+level_contents read_level_file(std::istream& in) {
+    level_contents read;
+    if (!read_size(in, read, "width", read.width) || !read_size(in, read, "height", read.height)) {
+        read.width = 0;
+        read.height = 0;
+        return read;
+    }
+    read.usable = true;
+    read.cells_from = read.problems.size();
+
+    // Bad cells are read as empty space, so every cell is defined and the
+    // level stays playable; each problem is named once.
+    const int column_count = read.width / SNAP_X;
+    const int row_count = read.height / SNAP_Y;
+    read.grid.assign(column_count, std::vector<int>(row_count, NOTHING));
+    bool ended = false;
+    for (int c = 0; c < column_count && !ended; ++c) {
+        for (int r = 0; r < row_count && !ended; ++r) {
+            int kind = NOTHING;
+            std::string token;
+            token_result got = read_int(in, kind, &token);
+            // A word that ends the file is the name after too few numbers,
+            // the usual slip in a hand-written level, not a bad cell.
+            const bool name_read = got == TOKEN_NOT_NUMBER && at_end(in);
+            if (got == TOKEN_END || name_read) {
+                add_problem(read, "the cells end early", "; the rest are left empty.", c, r);
+                ended = true;
+                if (name_read) {
+                    read.name = token;
+                }
+            } else if (got == TOKEN_NOT_NUMBER) {
+                add_problem(read, "a cell is not a number", "; it is left empty.", c, r);
+            } else if (kind < 0 || kind >= TYPES) {
+                add_problem(read, "cell value " + std::to_string(kind),
+                            " is not a tile kind; it is left empty.", c, r);
+            } else {
+                read.grid[c][r] = kind;
+            }
+        }
+    }
+    read.name_from = read.problems.size();
+    if (!ended && !(in >> read.name)) {
+        add_problem(read, "the level has no name", ".");
+    }
+    return read;
+}
+
+static void say_problems(const std::string& file, const level_contents& read, size_t from,
+                         size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        say(file + ": " + read.problems[i].message() + "\n");
+    }
 }
 
 bool Level::load() {
@@ -115,58 +196,25 @@ bool Level::load() {
         failure = LOAD_MISSING;
         return false;
     }
-    // The size is read into locals first: a refused file keeps the previous level's.
-    int new_width = 0;
-    int new_height = 0;
-    if (!read_size(in, filename, "width", new_width) ||
-        !read_size(in, filename, "height", new_height)) {
+    // A refused file keeps the previous level's size and grid.
+    const level_contents read = read_level_file(in);
+    if (!read.usable) {
+        say_problems(filename, read, 0, read.problems.size());
         failure = LOAD_BROKEN;
         return false;
     }
-    width = new_width;
-    height = new_height;
+    width = read.width;
+    height = read.height;
     say("Width: " + std::to_string(width) + "\nHeight: " + std::to_string(height) +
         "\nLoading grid...\n");
-
-    // Bad cells are read as empty space, so every cell is defined and the
-    // level stays playable; each problem is named once.
-    const int column_count = width / SNAP_X;
-    const int row_count = height / SNAP_Y;
-    grid.assign(column_count, std::vector<int>(row_count, NOTHING));
-    bool ended = false;
-    std::string new_name;
-    for (int c = 0; c < column_count && !ended; ++c) {
-        for (int r = 0; r < row_count && !ended; ++r) {
-            int kind = NOTHING;
-            std::string token;
-            token_result got = read_int(in, kind, &token);
-            const std::string where =
-                " at column " + std::to_string(c) + ", row " + std::to_string(r);
-            // A word that ends the file is the name after too few numbers,
-            // the usual slip in a hand-written level, not a bad cell.
-            const bool name_read = got == TOKEN_NOT_NUMBER && at_end(in);
-            if (got == TOKEN_END || name_read) {
-                say(filename + ": the cells end early" + where + "; the rest are left empty.\n");
-                ended = true;
-                if (name_read) {
-                    new_name = token;
-                }
-            } else if (got == TOKEN_NOT_NUMBER) {
-                say(filename + ": a cell is not a number" + where + "; it is left empty.\n");
-            } else if (kind < 0 || kind >= TYPES) {
-                say(filename + ": cell value " + std::to_string(kind) + where +
-                    " is not a tile kind; it is left empty.\n");
-            } else {
-                grid[c][r] = kind;
-            }
-        }
-    }
+    say_problems(filename, read, read.cells_from, read.name_from);
+    grid = read.grid;
     say("Grid loaded.\n");
-    if (!ended && !(in >> new_name)) {
-        say(filename + ": the level has no name.\n");
-    }
-    name = new_name;
+    say_problems(filename, read, read.name_from, read.problems.size());
+    name = read.name;
     say("Loading objects...\n");
+    const int column_count = columns();
+    const int row_count = rows();
     for (int c = 0; c < column_count; ++c) {
         for (int r = 0; r < row_count; ++r) {
             const int kind = grid[c][r];
@@ -229,6 +277,12 @@ void Level::display() {
     for (enemy* e : enemies) {
         e->move(objects);
         e->display(target);
+    }
+}
+
+void Level::step_enemies() {
+    for (enemy* e : enemies) {
+        e->move(objects);
     }
 }
 
@@ -328,7 +382,7 @@ bool Level::advance() {
         }
         return false;
     }
-    if (is_checkpoint_level(number)) {
+    if (saves_progress && is_checkpoint_level(number)) {
         save_checkpoint(checkpoint_word(number));
     }
     return true;

@@ -3,11 +3,51 @@
 
 #include <SDL/SDL.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "constants.h"
 #include "enemies.h"
+
+// One fault found while reading a level file. Faults of a cell name its
+// column and row; faults of the whole file have column -1.
+struct level_file_problem {
+    // The words before and after the cell's place: "a cell is not a number"
+    // and "; it is left empty."
+    std::string before;
+    std::string after;
+    int column = -1;
+    int row = -1;
+    // As the loader prints it after the file's name, the place included.
+    std::string message() const;
+    // Without the place, for a list that names it apart.
+    std::string summary() const;
+};
+
+// A level file as read, before anything is built from it: one reader for the
+// game's loader and the level checker.
+struct level_contents {
+    bool usable = false; // false when the width or height cannot be a level size
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<int>> grid; // by column, then row; bad cells are NOTHING
+    std::string name;
+    std::vector<level_file_problem> problems;
+    // Where the problems of the cells and of the name begin in the list.
+    size_t cells_from = 0;
+    size_t name_from = 0;
+};
+level_contents read_level_file(std::istream& in);
+
+// The text of a hint sign, or null where the level has none for it.
+const char* hint_text(int level, int number);
+
+// What ends a hint screen, asked on every pass with the time it has been up.
+// The game waits for a key press; demos and tools end it themselves. A null
+// check puts the key wait back.
+typedef bool (*hint_end_check)(Uint32 shown_ms);
+void set_hint_end_check(hint_end_check check);
 
 // The level being played: its cells (what is drawn), one object list per tile
 // kind (what is touched), its enemies and its kind images. There is one Level
@@ -27,6 +67,8 @@ class Level {
     bool advance();
 
     void display();
+    // The enemies' step of display(), without drawing: one pixel each.
+    void step_enemies();
     void reveal();
     void hide();
     void flipCrab();
@@ -57,6 +99,14 @@ class Level {
     int rows() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
     const std::string& file() const { return filename; }
     bool walls_shown() const { return iwalls_visible; }
+    // A level file loaded on its own takes the number its place in the game
+    // would give it: that picks its hint texts and its background.
+    void set_number(int n) { number = n; }
+    // Demos and tools play without touching the player's saved progress.
+    void save_progress(bool save) { saves_progress = save; }
+    // How many hint screens have been shown and closed.
+    int hints_shown() const { return hints_closed; }
+
     // LOAD_MISSING when the file could not be opened (the end of the game
     // after the last level), LOAD_BROKEN when it is no usable level.
     load_failure last_failure() const { return failure; }
@@ -80,6 +130,8 @@ class Level {
     SDL_Surface* target;
     bool iwalls_visible;
     load_failure failure;
+    bool saves_progress = true;
+    int hints_closed = 0;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "checkpoint.h"
@@ -19,6 +20,8 @@ const char* const FIRST_LEVEL = "data/levels/level01.lvl";
 const int FADE_MS = 2000;
 const int FRAME_MS = 1000 / FPS;
 const int FINAL_LEVEL = 15;
+// How long a hint screen stays up when a demo is watched in the window.
+const Uint32 DEMO_HINT_MS = 1500;
 
 void free_music(Mix_Music* music) {
     Mix_FreeMusic(music);
@@ -168,14 +171,18 @@ void music_and_end_check(shell_state& shell, Level& level, Player& player) {
     switch (player.end_game()) {
     case GAME_WON:
         stop_level_music(shell);
-        show_credits();
+        if (shell.show_endings) {
+            show_credits();
+        }
         shell.quit = true;
         break;
     case GAME_LOST:
         stop_level_music(shell);
-        show_credits_loser();
-        // The game-over screen opened a window of its own.
-        level.set_target(screen);
+        if (shell.show_endings) {
+            show_credits_loser();
+            // The game-over screen opened a window of its own.
+            level.set_target(screen);
+        }
         shell.quit = true;
         break;
     case GAME_STOPPED:
@@ -188,11 +195,89 @@ void music_and_end_check(shell_state& shell, Level& level, Player& player) {
     }
 }
 
-frame_result run_frame(shell_state& shell, Level& level, Player& player) {
-    if (shell.quit) {
-        return FRAME_QUIT;
+press_kind classify_event(const SDL_Event& event, const Uint8* keys) {
+    if (event.type != SDL_KEYDOWN) {
+        return PRESS_OTHER;
     }
+    switch (event.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_KP4:
+        return PRESS_JUMP;
+    case SDLK_q:
+        return PRESS_HINT;
+    case SDLK_m:
+        return PRESS_MUSIC;
+    case SDLK_0:
+        return keys != nullptr && keys[SDLK_SLASH] ? PRESS_SKIP : PRESS_OTHER;
+    default:
+        return PRESS_OTHER;
+    }
+}
+
+// The key event each press stands for.
+static SDL_Event event_for(press_kind press) {
+    static const struct {
+        press_kind press;
+        SDLKey key;
+    } keys[] = {
+        {PRESS_JUMP, SDLK_SPACE},
+        {PRESS_HINT, SDLK_q},
+        {PRESS_SKIP, SDLK_0},
+        {PRESS_MUSIC, SDLK_m},
+    };
+    SDL_Event event = {};
+    // Anything that is no press of these keys: a release does.
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    for (const auto& k : keys) {
+        if (k.press == press) {
+            event.type = SDL_KEYDOWN;
+            event.key.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = k.key;
+        }
+    }
+    return event;
+}
+
+void feed_input(const frame_input& input, Level& level, Player& player) {
+    static Uint8 keys[SDLK_LAST];
+    std::fill(std::begin(keys), std::end(keys), 0);
+    keystate = keys;
+    for (press_kind press : input.presses) {
+        // The key that closed a hint screen was the hint screen's own.
+        if (press == PRESS_DISMISS) {
+            continue;
+        }
+        SDL_Event event = event_for(press);
+        keys[SDLK_SLASH] = press == PRESS_SKIP;
+        handle_shell_keys(level, player, event);
+        player.handle_events(&event);
+    }
+    keys[SDLK_SLASH] = 0;
+    keys[SDLK_LEFT] = input.left;
+    keys[SDLK_RIGHT] = input.right;
+    player.handle_input(keys);
+}
+
+// A demo's hint screens close by themselves: at once where nobody watches,
+// after a moment in the window.
+static bool demo_hint_at_once(Uint32) {
+    return true;
+}
+
+static bool demo_hint_paced(Uint32 shown_ms) {
+    SDL_Event dropped;
+    while (SDL_PollEvent(&dropped)) {
+    }
+    return shown_ms >= DEMO_HINT_MS;
+}
+
+// Events, input and move of a frame played at the keyboard.
+static void live_frame(shell_state& shell, Level& level, Player& player) {
     keystate = SDL_GetKeyState(nullptr);
+    frame_input taken;
     while (SDL_PollEvent(&evt)) {
         if (evt.type == SDL_QUIT) {
             // Whatever is queued behind the close stays unread.
@@ -200,11 +285,64 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
             say("Exiting...\n");
             break;
         }
+        const press_kind press = classify_event(evt, keystate);
+        // Another event matters only where it cancels a hint asked for.
+        if (press != PRESS_OTHER || player.hint_pressed) {
+            taken.presses.push_back(press);
+        }
         handle_shell_keys(level, player, evt);
         player.handle_events(&evt);
     }
     player.handle_input(keystate);
+    taken.left = keystate[SDLK_a] || keystate[SDLK_LEFT];
+    taken.right = keystate[SDLK_d] || keystate[SDLK_RIGHT];
+    const int hints = level.hints_shown();
     player.move(&level);
+    if (shell.recording != nullptr) {
+        if (level.hints_shown() != hints) {
+            taken.presses.push_back(PRESS_DISMISS);
+        }
+        shell.recording->add(taken);
+    }
+}
+
+// The same for a frame of a demo; false when the demo is over.
+static bool demo_frame(shell_state& shell, Level& level, Player& player) {
+    // Only closing the window reaches the game: the demo plays the keys.
+    while (SDL_PollEvent(&evt)) {
+        if (evt.type == SDL_QUIT) {
+            shell.quit = true;
+            say("Exiting...\n");
+            break;
+        }
+    }
+    frame_input input;
+    if (!shell.playback->next(input)) {
+        return false;
+    }
+    feed_input(input, level, player);
+    set_hint_end_check(shell.frame_cap ? demo_hint_paced : demo_hint_at_once);
+    const int hints = level.hints_shown();
+    player.move(&level);
+    set_hint_end_check(nullptr);
+    const bool dismissed =
+        std::find(input.presses.begin(), input.presses.end(), PRESS_DISMISS) != input.presses.end();
+    if (dismissed != (level.hints_shown() != hints)) {
+        ++shell.out_of_step;
+    }
+    return true;
+}
+
+frame_result run_frame(shell_state& shell, Level& level, Player& player) {
+    if (shell.quit) {
+        return FRAME_QUIT;
+    }
+    if (shell.playback == nullptr) {
+        live_frame(shell, level, player);
+    } else if (!demo_frame(shell, level, player)) {
+        shell.quit = true;
+        return FRAME_QUIT;
+    }
     if (level.just_loaded) {
         react_to_new_level(shell, level);
     }
@@ -230,14 +368,96 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
     return FRAME_NEXT;
 }
 
+std::string usage_text() {
+    return "Usage: zestrel [--record FILE | --replay FILE | --help]\n"
+           "  (no option)     play from the title screen\n"
+           "  --record FILE   play as usual and save every frame's input in FILE\n"
+           "  --replay FILE   play the demo in FILE back, from the level it starts on;\n"
+           "                  the game ends with the demo\n"
+           "  --help          show this help\n";
+}
+
+namespace {
+
+struct options {
+    std::string record;
+    std::string replay;
+};
+
+// False when the game must not start; status is then the exit status.
+bool read_options(int argc, char* argv[], options& chosen, int& status) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            say(usage_text());
+            status = 0;
+            return false;
+        }
+        std::string* value = arg == "--record"   ? &chosen.record
+                             : arg == "--replay" ? &chosen.replay
+                                                 : nullptr;
+        if (value == nullptr || i + 1 >= argc) {
+            say(value == nullptr ? "Unknown option: " + arg + "\n" : arg + " needs a file.\n");
+            say(usage_text());
+            status = 2;
+            return false;
+        }
+        *value = argv[++i];
+    }
+    if (!chosen.record.empty() && !chosen.replay.empty()) {
+        say("--record and --replay cannot be used together.\n");
+        status = 2;
+        return false;
+    }
+    return true;
+}
+
+// Brings the level to where a demo starts, as the game's start-up would
+// have it there; false when that level cannot be played.
+bool reach_demo_level(Level& level, const demo& d) {
+    while (level.num() < d.level && level.advance()) {
+    }
+    if (level.num() != d.level || level.last_failure() != Level::LOAD_OK || !level.has_start()) {
+        say("The demo starts on level " + std::to_string(d.level) + ", which " + level.file() +
+            " cannot give.\n");
+        return false;
+    }
+    if (d.arrived) {
+        level.step_enemies();
+    }
+    return true;
+}
+
+std::string end_state(const Level& level, const Player& player) {
+    return "level " + std::to_string(level.num()) + ", x " + std::to_string(player.x) + ", y " +
+           std::to_string(player.y) + ", lives " + std::to_string(player.lives);
+}
+
+} // namespace
+
 int SDL_main(int argc, char* argv[]) {
-    (void)argc;
-    (void)argv;
+    options chosen;
+    int status = 0;
+    if (!read_options(argc, argv, chosen, status)) {
+        return status;
+    }
+    demo played;
+    if (!chosen.replay.empty()) {
+        std::string error;
+        if (!read_demo_file(chosen.replay, played, error)) {
+            say(chosen.replay + ": " + error + "\n");
+            return 1;
+        }
+    }
+    const bool replaying = !chosen.replay.empty();
+
     shell_state shell;
     if (!SDLinit("Zestrel beta", &screen, title_mode)) {
         return 1;
     }
-    splash_screen();
+    if (!replaying) {
+        splash_screen();
+    }
     screen = SDL_SetVideoMode(game_mode.width, game_mode.height, game_mode.bpp, 0);
     if (screen == nullptr) {
         say("Error setting up screen: " + sdl_error() + "\n");
@@ -247,7 +467,15 @@ int SDL_main(int argc, char* argv[]) {
     if (!level.load()) {
         level.load_empty_level(game_mode.width, game_mode.height);
     }
-    resume_checkpoint(shell, level);
+    if (replaying) {
+        // A demo is watched, not played: it saves no progress.
+        level.save_progress(false);
+        if (!reach_demo_level(level, played)) {
+            return 1;
+        }
+    } else {
+        resume_checkpoint(shell, level);
+    }
     // A level without a start has nowhere to put the hero: an empty screen
     // where it falls to its death again and again is no game.
     if (!level.has_start()) {
@@ -262,11 +490,34 @@ int SDL_main(int argc, char* argv[]) {
     SDL_Rect start = level.start_point();
     Player player(start.x, start.y);
     apply_final_level_rule(level, player);
+
+    demo recorded;
+    recorded.level = level.num();
+    if (!chosen.record.empty()) {
+        shell.recording = &recorded;
+    }
+    demo_cursor cursor(played);
+    if (replaying) {
+        shell.playback = &cursor;
+        shell.show_endings = false;
+    }
     shell.fps.start();
 
     frame_result result = FRAME_NEXT;
     while (result == FRAME_NEXT) {
         result = run_frame(shell, level, player);
+    }
+    if (shell.recording != nullptr) {
+        if (write_demo_file(chosen.record, recorded)) {
+            say("Demo saved in " + chosen.record + ": " + std::to_string(recorded.total_frames()) +
+                " frames, ending at " + end_state(level, player) + ".\n");
+        } else {
+            say("Could not save the demo in " + chosen.record + "\n");
+        }
+    }
+    if (replaying) {
+        say("Demo played: " + std::to_string(cursor.frames_played()) + " frames, ending at " +
+            end_state(level, player) + ".\n");
     }
     return result == FRAME_QUIT ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "demo.h"
 #include "timer.h"
 
 class Level;
@@ -19,6 +20,9 @@ extern Uint8* keystate;
 
 // The whole life of the game; its result is the process's exit status.
 int SDL_main(int argc, char* argv[]);
+
+// The options SDL_main understands, as "zestrel --help" lists them.
+std::string usage_text();
 
 // Everything the shell keeps between frames. The Level and the Player live
 // beside it in SDL_main (or in whatever drives the frames).
@@ -36,6 +40,14 @@ struct shell_state {
     // The game waits out the frame time before each flip; tests, replays and
     // benchmarks turn that off to step frames as fast as they can.
     bool frame_cap;
+    // Where the frames' input comes from: the keyboard, or a demo played back.
+    demo_cursor* playback = nullptr;
+    // While a demo is recorded, every frame's input is added to it.
+    demo* recording = nullptr;
+    // A demo played back ends without the ending screens and the letter.
+    bool show_endings = true;
+    // Frames of a demo played back whose hint screens did not match the record.
+    int out_of_step = 0;
 };
 
 enum frame_result {
@@ -51,6 +63,12 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player);
 // Start-up pieces, in the order SDL_main calls them after the first load.
 void resume_checkpoint(shell_state& shell, Level& level);
 void apply_final_level_rule(Level& level, Player& player);
+
+// What an event is to the shell and the hero; keys is the keyboard state.
+press_kind classify_event(const SDL_Event& event, const Uint8* keys);
+// Hands a frame's input to the shell and the hero as the keyboard would:
+// each press as its key event, then the held run keys.
+void feed_input(const frame_input& input, Level& level, Player& player);
 
 // The frame's pieces, exposed so tools can reuse them.
 void handle_shell_keys(Level& level, Player& player, const SDL_Event& event);

@@ -217,6 +217,7 @@ void Player::display(SDL_Surface* surface) {
 
 void Player::die(SDL_Rect respawn) {
     --lives;
+    ++deaths;
     if (lives < 0) {
         game_over = true;
     }

@@ -70,6 +70,8 @@ class Player {
     bool game_over;
     bool crab_flipped;
     bool level_broken;
+    // Lives lost since the hero was made, for replays' reports.
+    int deaths = 0;
     SDL_Rect box;
     SDL_Surface* sprite;
     SDL_Surface* lives_text;

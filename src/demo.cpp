@@ -1,0 +1,230 @@
+#include "demo.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "checkpoint.h"
+
+namespace {
+
+// A step is at most this long, and a demo at most this many frames: about a
+// month of play at 30 frames a second, and no count can overflow.
+const long MAX_STEP_FRAMES = 100000000;
+const long MAX_DEMO_FRAMES = 1000000000;
+const int MAX_LEVEL = 9999;
+
+struct press_name {
+    press_kind kind;
+    const char* name;
+};
+
+const press_name press_names[] = {
+    {PRESS_JUMP, "jump"},   {PRESS_HINT, "hint"},   {PRESS_SKIP, "skip"},
+    {PRESS_MUSIC, "music"}, {PRESS_OTHER, "other"}, {PRESS_DISMISS, "dismiss"},
+};
+
+bool read_count(const std::string& word, long low, long high, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || errno != 0 || parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// Reads "left+jump" and the like into a frame's input.
+bool read_keys(const std::string& keys, frame_input& input, std::string& bad) {
+    std::istringstream parts(keys);
+    std::string key;
+    while (std::getline(parts, key, '+')) {
+        if (key == "left") {
+            input.left = true;
+            continue;
+        }
+        if (key == "right") {
+            input.right = true;
+            continue;
+        }
+        if (key == "wait") {
+            continue;
+        }
+        bool known = false;
+        for (const press_name& p : press_names) {
+            if (key == p.name) {
+                input.presses.push_back(p.kind);
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            bad = key;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string keys_text(const frame_input& input) {
+    std::string text;
+    auto add = [&text](const char* word) {
+        if (!text.empty()) {
+            text += '+';
+        }
+        text += word;
+    };
+    if (input.left) {
+        add("left");
+    }
+    if (input.right) {
+        add("right");
+    }
+    for (press_kind kind : input.presses) {
+        for (const press_name& p : press_names) {
+            if (p.kind == kind) {
+                add(p.name);
+            }
+        }
+    }
+    return text.empty() ? "wait" : text;
+}
+
+} // namespace
+
+long demo::total_frames() const {
+    long frames = 0;
+    for (const demo_step& s : steps) {
+        frames += s.frames;
+    }
+    return frames;
+}
+
+void demo::add(const frame_input& input) {
+    if (!steps.empty() && input.presses.empty()) {
+        demo_step& last = steps.back();
+        if (last.input.left == input.left && last.input.right == input.right &&
+            last.frames < MAX_STEP_FRAMES) {
+            ++last.frames;
+            return;
+        }
+    }
+    demo_step step;
+    step.input = input;
+    steps.push_back(step);
+}
+
+bool parse_demo(const std::string& text, demo& out, std::string& error) {
+    demo parsed;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    long total = 0;
+    bool level_named = false;
+    while (std::getline(lines, line)) {
+        ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) {
+            continue;
+        }
+        std::string second;
+        const bool has_second = static_cast<bool>(words >> second);
+        std::string extra;
+        if (words >> extra) {
+            error = where + "unexpected \"" + extra + "\"";
+            return false;
+        }
+        if (first == "level" || first == "arrive") {
+            if (!parsed.steps.empty()) {
+                error = where + "\"" + first + "\" must come before the first step";
+                return false;
+            }
+            if (first == "arrive") {
+                if (has_second) {
+                    error = where + "unexpected \"" + second + "\"";
+                    return false;
+                }
+                parsed.arrived = true;
+                continue;
+            }
+            long level = 0;
+            if (level_named || !has_second || !read_count(second, 1, MAX_LEVEL, level)) {
+                error = where + "expected one \"level N\" with N from 1 to " +
+                        std::to_string(MAX_LEVEL);
+                return false;
+            }
+            parsed.level = static_cast<int>(level);
+            level_named = true;
+            continue;
+        }
+        demo_step step;
+        std::string bad;
+        if (!read_keys(first, step.input, bad)) {
+            error = where + "unknown key \"" + bad + "\"";
+            return false;
+        }
+        if (has_second && !read_count(second, 1, MAX_STEP_FRAMES, step.frames)) {
+            error = where + "bad frame count \"" + second + "\"";
+            return false;
+        }
+        total += step.frames;
+        if (total > MAX_DEMO_FRAMES) {
+            error = where + "the demo runs past " + std::to_string(MAX_DEMO_FRAMES) + " frames";
+            return false;
+        }
+        parsed.steps.push_back(step);
+    }
+    out = parsed;
+    return true;
+}
+
+std::string format_demo(const demo& d) {
+    std::string text = "level " + std::to_string(d.level) + "\n";
+    if (d.arrived) {
+        text += "arrive\n";
+    }
+    for (const demo_step& s : d.steps) {
+        text += keys_text(s.input) + " " + std::to_string(s.frames) + "\n";
+    }
+    return text;
+}
+
+bool read_demo_file(const std::string& path, demo& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return parse_demo(all.str(), out, error);
+}
+
+bool write_demo_file(const std::string& path, const demo& d) {
+    return replace_file_atomically(path, format_demo(d));
+}
+
+bool demo_cursor::next(frame_input& input) {
+    while (step < recorded.steps.size() && within >= recorded.steps[step].frames) {
+        ++step;
+        within = 0;
+    }
+    if (step >= recorded.steps.size()) {
+        return false;
+    }
+    const demo_step& s = recorded.steps[step];
+    input.left = s.input.left;
+    input.right = s.input.right;
+    input.presses.clear();
+    if (within == 0) {
+        input.presses = s.input.presses;
+    }
+    ++within;
+    ++played;
+    return true;
+}

@@ -1,0 +1,72 @@
+#ifndef ZESTREL_DEMO_H
+#define ZESTREL_DEMO_H
+
+#include <string>
+#include <vector>
+
+// The presses the shell and the hero take, one per key press they react to.
+enum press_kind {
+    PRESS_JUMP,    // space or keypad 4
+    PRESS_HINT,    // q
+    PRESS_SKIP,    // 0 with slash held: the level-skip key
+    PRESS_MUSIC,   // m
+    PRESS_OTHER,   // any other event: it cancels a hint asked for earlier
+    PRESS_DISMISS, // the key that closed a hint screen
+};
+
+// One frame of input as the game reads it: the run keys held when the hero
+// reads them, and the presses in the order they were taken.
+struct frame_input {
+    bool left = false;
+    bool right = false;
+    std::vector<press_kind> presses;
+};
+
+// Frames of the same held keys in a row: the presses belong to the first.
+struct demo_step {
+    frame_input input;
+    long frames = 1;
+};
+
+// A recorded run, frame by frame, from the start of a level. Where it
+// starts is part of the record, so it plays the same wherever it is played.
+struct demo {
+    int level = 1;
+    // Entered through the previous level's goal: that frame's drawing moved
+    // the enemies one step before the demo's first frame.
+    bool arrived = false;
+    std::vector<demo_step> steps;
+
+    long total_frames() const;
+    // Appends a frame, folding it into the last step where it only holds keys.
+    void add(const frame_input& input);
+};
+
+// The text form, one step per line: "keys [frames]". keys joins with '+' the
+// held run keys (left, right) and the presses of the step's first frame in
+// their order (jump, hint, skip, music, other, dismiss), or is "wait". A line
+// "level N" before the steps names the level, "arrive" marks an arrival, and
+// '#' starts a comment. Parsing stops at the first fault, named in error.
+bool parse_demo(const std::string& text, demo& out, std::string& error);
+std::string format_demo(const demo& d);
+
+// Whole files; the writer replaces the file atomically.
+bool read_demo_file(const std::string& path, demo& out, std::string& error);
+bool write_demo_file(const std::string& path, const demo& d);
+
+// Hands out a demo's frames one by one.
+class demo_cursor {
+  public:
+    explicit demo_cursor(const demo& d) : recorded(d) {}
+    // False once every frame has been handed out.
+    bool next(frame_input& input);
+    long frames_played() const { return played; }
+
+  private:
+    const demo& recorded;
+    size_t step = 0;
+    long within = 0;
+    long played = 0;
+};
+
+#endif
