@@ -177,6 +177,24 @@ INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, ::testing::ValuesIn(kTunes),
                              return n;
                          });
 
+TEST(Tunes, LevelTunesEquallyLoud) {
+    double lo = 1e9, hi = -1e9;
+    for (const TuneCase& c : kTunes) {
+        if (!c.loop) {
+            continue;
+        }
+        Signal s;
+        for (int16_t v : renderTune(loadScore(kSynthDir + "/" + c.file))) {
+            s.push_back(v / 32768.0);
+        }
+        const double lufs = loudness(s);
+        lo = std::min(lo, lufs);
+        hi = std::max(hi, lufs);
+        EXPECT_NEAR(lufs, -18.0, 1.0) << c.title;
+    }
+    EXPECT_LE(hi - lo, 1.0) << "level tunes range from " << lo << " to " << hi << " LUFS";
+}
+
 TEST(Tunes, EveryTuneFileIsListed) {
     std::vector<std::string> listed;
     for (const TuneCase& c : kTunes) {
