@@ -1,4 +1,7 @@
 // pixelart_tests <group> <source-dir>: one CTest entry per group.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -326,11 +329,131 @@ void testArt(const std::string& dir) {
            "wrong-size sprite reported (got \"" + err + "\")");
 }
 
+
+// WCAG relative luminance and contrast ratio, from 1:1 (same) to 21:1 (black on white).
+double luminance(Rgb c) {
+    auto lin = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(Rgb a, Rgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// See-through pixels show the background itself.
+double contrastOn(Rgb px, Rgb bg) { return px == kTransparent ? 1.0 : contrast(px, bg); }
+
+// The level backgrounds, as the game fills them by level number mod 5.
+struct Background {
+    const char* name;
+    Rgb rgb;
+};
+const std::vector<Background> kBackgrounds = {
+    {"white", {255, 255, 255}}, {"lavender", {153, 153, 255}}, {"pink", {255, 153, 153}},
+    {"teal", {153, 204, 204}},  {"black", {0, 0, 0}},
+};
+constexpr double kMinContrast = 3.0;
+
+// A revealed invisible wall has to read as a block on every background. No one
+// colour manages 3:1 on both lavender and black, so the tile may trace its edge in
+// two tones; what counts is that on each background at least a third of every
+// edge stands out, which still reads as a dotted line. Each edge is a two-pixel
+// band, so a double line counts once. Returns the contrast that a third of the
+// weakest edge reaches.
+double outlineContrast(const Image& tile, Rgb bg) {
+    double weakest = 1e9;
+    for (int edge = 0; edge < 4; ++edge) {
+        std::vector<double> along;
+        const int length = edge < 2 ? tile.h : tile.w;
+        for (int i = 0; i < length; ++i) {
+            double best = 1.0;
+            for (int depth = 0; depth < 2; ++depth) {
+                const int x = edge == 0 ? depth : edge == 1 ? tile.w - 1 - depth : i;
+                const int y = edge == 2 ? depth : edge == 3 ? tile.h - 1 - depth : i;
+                best = std::max(best, contrastOn(tile.at(x, y), bg));
+            }
+            along.push_back(best);
+        }
+        std::sort(along.begin(), along.end(), std::greater<double>());
+        weakest = std::min(weakest, along[(along.size() + 2) / 3 - 1]);
+    }
+    return weakest;
+}
+
+// A stalactite kills where its point is, so each of its lowest rows must show
+// something against the background, right down to the last drawn one.
+double tipContrast(const Image& sprite, Rgb bg, int rows) {
+    int bottom = -1;
+    for (int y = 0; y < sprite.h; ++y)
+        for (int x = 0; x < sprite.w; ++x)
+            if (sprite.at(x, y) != kTransparent) bottom = y;
+    double weakest = bottom < 0 ? 1.0 : 1e9;
+    for (int y = std::max(0, bottom - rows + 1); y <= bottom && bottom >= 0; ++y) {
+        double best = 1.0;
+        for (int x = 0; x < sprite.w; ++x) best = std::max(best, contrastOn(sprite.at(x, y), bg));
+        weakest = std::min(weakest, best);
+    }
+    return weakest;
+}
+
+std::string ratio(double r) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f:1", r);
+    return buf;
+}
+
+void testContrast(const std::string& imageDir) {
+    // The measures themselves, on made-up tiles where the answer is known.
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    expect(std::fabs(contrast(black, white) - 21.0) < 1e-9, "black on white is 21:1");
+    expect(contrast(white, white) == 1.0, "a colour on itself is 1:1");
+    Image frame(16, 16);
+    for (int i = 0; i < 16; ++i)
+        for (Rgb* p : {&frame.at(i, 0), &frame.at(i, 15), &frame.at(0, i), &frame.at(15, i)}) *p = black;
+    expect(outlineContrast(frame, white) == 21.0, "a solid black frame stands out on white");
+    expect(outlineContrast(frame, black) == 1.0, "a black frame vanishes on black");
+    Image dotted = frame;
+    for (int i = 0; i < 16; i += 2)
+        for (Rgb* p : {&dotted.at(i, 0), &dotted.at(i, 15), &dotted.at(0, i), &dotted.at(15, i)}) *p = kTransparent;
+    expect(outlineContrast(dotted, white) == 21.0, "every other pixel still draws the edge");
+    Image gap = frame;
+    for (int x = 3; x < 14; ++x) gap.at(x, 15) = kTransparent;
+    expect(outlineContrast(gap, white) == 1.0, "an edge with most of it missing does not");
+    Image spike(16, 16);
+    for (int y = 0; y < 12; ++y) spike.at(7, y) = y < 11 ? black : white;
+    expect(tipContrast(spike, white, 4) == 1.0, "a point that fades into the background is caught");
+    expect(tipContrast(spike, black, 4) == 1.0, "so is a body that does");
+
+    struct Check {
+        const char* file;
+        const char* what;
+        std::function<double(const Image&, Rgb)> measure;
+    };
+    const std::vector<Check> checks = {
+        {"iwall.bmp", "revealed invisible wall outline", outlineContrast},
+        {"stalag.bmp", "stalactite's lowest four rows", [](const Image& s, Rgb bg) { return tipContrast(s, bg, 4); }},
+    };
+    for (const Check& c : checks) {
+        const Image img = decodeBmp(readFileBytes(imageDir + "/" + c.file));
+        std::cout << c.what << " (" << c.file << "):";
+        for (const Background& bg : kBackgrounds) {
+            const double r = c.measure(img, bg.rgb);
+            std::cout << " " << bg.name << " " << ratio(r);
+            expect(r >= kMinContrast, std::string(c.file) + ": " + c.what + " is " + ratio(r) + " on " + bg.name +
+                                          ", needs " + ratio(kMinContrast));
+        }
+        std::cout << "\n";
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: pixelart_tests <bmp|palette|pixmap|font|art> [source-dir]\n";
+        std::cerr << "usage: pixelart_tests <bmp|palette|pixmap|font|art|contrast> [source-dir] [image-dir]\n";
         return 2;
     }
     const std::string group = argv[1];
@@ -346,6 +469,8 @@ int main(int argc, char** argv) {
             testFont(dir);
         else if (group == "art")
             testArt(dir);
+        else if (group == "contrast")
+            testContrast(argc > 3 ? argv[3] : dir + "/../../data/images");
         else {
             std::cerr << "unknown group " << group << "\n";
             return 2;

@@ -362,6 +362,75 @@ double rms(const Signal& s) {
     return std::sqrt(sum / double(s.size()));
 }
 
+namespace {
+
+// A biquad in direct form I: b0 b1 b2 over 1 a1 a2.
+void biquad(Signal& s, double b0, double b1, double b2, double a1, double a2) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : s) {
+        const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        v = y;
+    }
+}
+
+}  // namespace
+
+double loudness(const Signal& s) {
+    // The two K-weighting stages, designed for our rate from their analogue
+    // corner, gain and Q: a +4 dB shelf above ~1.7 kHz, a high-pass at ~38 Hz.
+    if (s.empty()) {
+        return -70.0;
+    }
+    Signal k = s;
+    {
+        const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+        const double K = std::tan(kPi * f0 / kRate);
+        const double vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + K / q + K * K;
+        biquad(k, (vh + vb * K / q + K * K) / a0, 2.0 * (K * K - vh) / a0, (vh - vb * K / q + K * K) / a0,
+               2.0 * (K * K - 1.0) / a0, (1.0 - K / q + K * K) / a0);
+    }
+    {
+        const double f0 = 38.13547087602444, q = 0.5003270373238773;
+        const double K = std::tan(kPi * f0 / kRate);
+        const double a0 = 1.0 + K / q + K * K;
+        biquad(k, 1.0, -2.0, 1.0, 2.0 * (K * K - 1.0) / a0, (1.0 - K / q + K * K) / a0);
+    }
+    // Mean square over 400 ms blocks, a new one every 100 ms.
+    const size_t block = std::min(secondsToSamples(0.4), k.size()), hop = secondsToSamples(0.1);
+    std::vector<double> power;
+    for (size_t at = 0; at + block <= k.size(); at += hop) {
+        double sum = 0;
+        for (size_t i = at; i < at + block; ++i) {
+            sum += k[i] * k[i];
+        }
+        power.push_back(sum / double(block));
+    }
+    auto lufs = [](double meanSquare) { return -0.691 + 10.0 * std::log10(std::max(meanSquare, 1e-30)); };
+    // Blocks under -70 LUFS never count; then neither do blocks 10 LU under
+    // the average of the rest.
+    auto gatedMean = [&](double gate) {
+        double sum = 0;
+        size_t n = 0;
+        for (double p : power) {
+            if (lufs(p) > gate) {
+                sum += p;
+                ++n;
+            }
+        }
+        return n ? sum / double(n) : 0.0;
+    };
+    const double ungated = gatedMean(-70.0);
+    if (ungated <= 0) {
+        return -70.0;
+    }
+    return lufs(gatedMean(std::max(-70.0, lufs(ungated) - 10.0)));
+}
+
 void fadeIn(Signal& s, size_t n) {
     n = std::min(n, s.size());
     for (size_t i = 0; i < n; ++i) {

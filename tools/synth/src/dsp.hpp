@@ -104,6 +104,11 @@ void normalise(Signal& s, double peakDb);
 // `release` samples after it.
 void limit(Signal& s, double ceiling, size_t lookahead, size_t release);
 double rms(const Signal& s);
+// Loudness as a listener hears it, in LUFS: K-weighted (bass counts for less,
+// treble for a little more) and gated so silences do not drag it down, after
+// ITU-R BS.1770. A 1 kHz sine peaking at 0 dBFS reads about -3 LUFS.
+// Returns -70 or less for silence.
+double loudness(const Signal& s);
 void fadeIn(Signal& s, size_t n);
 void fadeOut(Signal& s, size_t n);
 // Wraps everything past `loopLength` back onto the start, so notes and echoes

@@ -429,6 +429,8 @@ struct Event {
 };
 
 constexpr double kPi = 3.14159265358979323846;
+// How far the limiter may pull a tune's peaks down to reach its loudness.
+constexpr double kMaxSquashDb = 5.0;
 
 std::vector<std::vector<Event>> collectEvents(const Score& sc) {
     const size_t nv = sc.voices.size();
@@ -606,20 +608,19 @@ Signal mixScore(const Score& sc) {
     return mix;
 }
 
-Signal renderScore(const Score& sc, double peakDb, double rmsDb) {
+Signal renderScore(const Score& sc, double peakDb, double lufs) {
     Signal s = mixScore(sc);
     if (sc.loop) {
         foldLoop(s, sc.loopLength());
     } else {
         trimTail(s, 1e-4 * peak(s));
     }
-    // Every tune about as loud as the others, whatever its crest factor; but
-    // never squash a sparse tune's peaks by more than a few dB to get there.
-    const double level = rms(s);
-    if (level > 0) {
+    // Every tune as loud to the ear as the others, whatever its bass or crest
+    // factor; but never squash a sparse tune's peaks by more than a few dB.
+    if (peak(s) > 0) {
         const double ceiling = std::pow(10.0, peakDb / 20.0);
-        const double maxSquash = std::pow(10.0, 5.0 / 20.0);
-        const double gain = std::min(std::pow(10.0, rmsDb / 20.0) / level, ceiling * maxSquash / peak(s));
+        const double maxSquash = std::pow(10.0, kMaxSquashDb / 20.0);
+        const double gain = std::min(std::pow(10.0, (lufs - loudness(s)) / 20.0), ceiling * maxSquash / peak(s));
         for (double& x : s) {
             x *= gain;
         }

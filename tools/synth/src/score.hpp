@@ -86,8 +86,8 @@ Score loadScore(const std::string& path);
 
 // The mixed song before clean-up: loop tunes still carry their ringing tail.
 Signal mixScore(const Score& score);
-// Ready to save: tail folded (loops) or trimmed, levelled to `rmsDb` dBFS RMS
+// Ready to save: tail folded (loops) or trimmed, levelled to `lufs` loudness
 // with peaks limited to `peakDb`, ends de-clicked.
-Signal renderScore(const Score& score, double peakDb = -1.0, double rmsDb = -17.0);
+Signal renderScore(const Score& score, double peakDb = -1.0, double lufs = -18.0);
 
 }  // namespace synth

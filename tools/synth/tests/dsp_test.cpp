@@ -198,6 +198,45 @@ TEST(Dsp, LimiterHoldsTheCeilingAndLeavesQuietPartsAlone) {
     EXPECT_LT(g1, 1.0);
 }
 
+Signal sine(double hz, double amplitude, double seconds) {
+    Oscillator osc;
+    Signal s;
+    for (size_t i = 0; i < secondsToSamples(seconds); ++i) {
+        s.push_back(amplitude * osc.next(Wave::Sine, hz, 0.5));
+    }
+    return s;
+}
+
+Signal joined(Signal a, const Signal& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(Dsp, LoudnessWeighsPitchAndIgnoresSilence) {
+    // The reference point: a 1 kHz tone at -20 dBFS peak is -23 LUFS.
+    const Signal tone = sine(997, 0.1, 3);
+    EXPECT_NEAR(loudness(tone), -23.0, 0.1);
+    const struct {
+        const char* what;
+        Signal s;
+        double low, high;  // LUFS
+    } cases[] = {
+        {"bass counts for less", sine(40, 0.1, 3), -30, -24},
+        {"treble for a little more", sine(5000, 0.1, 3), -20, -18.5},
+        {"twice the amplitude, 6 dB up", sine(997, 0.2, 3), -17.1, -16.9},
+        {"silence after it changes nothing", joined(tone, Signal(secondsToSamples(10), 0.0)), -23.3, -22.9},
+        {"nor a part 20 dB down", joined(tone, sine(997, 0.01, 3)), -23.3, -22.9},
+        {"but a part 6 dB down does count", joined(tone, sine(997, 0.05, 3)), -25.5, -24.5},
+    };
+    for (const auto& c : cases) {
+        const double l = loudness(c.s);
+        EXPECT_GE(l, c.low) << c.what;
+        EXPECT_LE(l, c.high) << c.what;
+    }
+    EXPECT_LE(loudness(Signal(kRate, 0.0)), -70.0);
+    EXPECT_LE(loudness(Signal()), -70.0);
+}
+
 TEST(Dsp, FoldLoopWrapsTheTail) {
     Signal s = {1, 2, 3, 4, 10, 20, 30, 40, 100, 200};
     foldLoop(s, 4);

@@ -170,12 +170,66 @@ TEST_P(EachTune, LengthLevelAndSeam) {
     }
 }
 
+// RMS of p[from, to) in dBFS.
+double levelDb(const Pcm& p, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) {
+        sum += double(p[i]) * p[i];
+    }
+    return 20.0 * std::log10(std::max(1e-9, std::sqrt(sum / double(to - from))) / 32768.0);
+}
+
+// The game loops each level tune for ever, and the MP3 decoder leaves 50-70 ms
+// of silence at the loop point. The end has to run into the start: no fade-out,
+// no long silence, and the gap falling in a short quiet moment of the music's own.
+TEST_P(EachTune, LoopsWithoutASeam) {
+    const TuneCase& c = GetParam();
+    if (!c.loop) {
+        GTEST_SKIP() << c.title << " plays once";
+    }
+    const Pcm p = renderTune(loadScore(kSynthDir + "/" + c.file));
+    const size_t n = p.size(), second = secondsToSamples(1.0), breath = secondsToSamples(0.1);
+    const double body = levelDb(p, 0, n);
+    EXPECT_GE(levelDb(p, n - second, n - breath), body - 5.0) << "fades out into the loop point";
+    EXPECT_GE(levelDb(p, 0, second), body - 5.0) << "fades in from the loop point";
+    EXPECT_LE(levelDb(p, n - secondsToSamples(0.05), n), body - 12.0) << "the gap would cut off a sounding note";
+    // 10 ms slices 20 dB under the body, counted outwards from the loop point.
+    const size_t slice = secondsToSamples(0.01);
+    auto quiet = [&](size_t from) { return levelDb(p, from, from + slice) < body - 20.0; };
+    size_t before = 0, after = 0;
+    while (before + slice <= n && quiet(n - before - slice)) {
+        before += slice;
+    }
+    while (after + slice <= n && quiet(after)) {
+        after += slice;
+    }
+    EXPECT_LE(double(before + after) / kRate, 0.15) << "a long silence at the loop point";
+}
+
 INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, ::testing::ValuesIn(kTunes),
                          [](const ::testing::TestParamInfo<TuneCase>& info) {
                              std::string n = info.param.title;
                              n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
                              return n;
                          });
+
+TEST(Tunes, LevelTunesEquallyLoud) {
+    double lo = 1e9, hi = -1e9;
+    for (const TuneCase& c : kTunes) {
+        if (!c.loop) {
+            continue;
+        }
+        Signal s;
+        for (int16_t v : renderTune(loadScore(kSynthDir + "/" + c.file))) {
+            s.push_back(v / 32768.0);
+        }
+        const double lufs = loudness(s);
+        lo = std::min(lo, lufs);
+        hi = std::max(hi, lufs);
+        EXPECT_NEAR(lufs, -18.0, 1.0) << c.title;
+    }
+    EXPECT_LE(hi - lo, 1.0) << "level tunes range from " << lo << " to " << hi << " LUFS";
+}
 
 TEST(Tunes, EveryTuneFileIsListed) {
     std::vector<std::string> listed;
