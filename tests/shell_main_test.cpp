@@ -1,7 +1,6 @@
 // The whole game through SDL_main, and through every shipped level by its replay.
 #include <gtest/gtest.h>
 
-
 #include "checkpoint.h"
 #include "levels_replay.h"
 #include "shell_play.h"
@@ -68,39 +67,31 @@ TEST(ShellLevels, ReplaysPlayTheWholeGameToTheWinningLetter) {
     replay::FrozenClock clock;
     replay::install_shipped_levels(play.sandbox);
     play.start();
-    Uint8* keys = SDL_GetKeyState(nullptr);
     const int last = replay::shipped_levels();
-    bool playing = true;
-    for (int number = 1; number <= last && playing; ++number) {
-        SCOPED_TRACE("level " + std::to_string(number));
-        ASSERT_EQ(play.level->num(), number);
-        std::string error;
-        const auto steps =
-            replay::parse(replay::read_source(replay::replay_file(number)), error);
-        ASSERT_TRUE(error.empty()) << error;
-        for (const replay::Step& step : steps) {
-            for (int f = 0; f < step.frames && playing; ++f) {
-                keys[SDLK_LEFT] = step.left;
-                keys[SDLK_RIGHT] = step.right;
-                if (step.jump && f == 0) {
-                    push_key(SDLK_SPACE);
-                }
-                const int before = play.player->lives;
-                playing = play.frame() == FRAME_NEXT;
-                // A lost life ends the run: the game-over screen would wait for a key.
-                // (Arriving on the last level takes the spare lives away.)
-                if (play.level->num() == number) {
-                    ASSERT_GE(play.player->lives, before)
-                        << "x " << play.player->x << ", y " << play.player->y;
-                }
-            }
-        }
-        keys[SDLK_LEFT] = keys[SDLK_RIGHT] = 0;
-        if (number < last) {
-            EXPECT_EQ(play.level->num(), number + 1)
-                << "stuck at x " << play.player->x << ", y " << play.player->y;
+    // One demo from the first level on, as a player would have recorded it.
+    demo whole;
+    for (int number = 1; number <= last; ++number) {
+        for (const demo_step& step : replay::read_replay(number).steps) {
+            whole.steps.push_back(step);
         }
     }
+    demo_cursor cursor(whole);
+    play.shell.playback = &cursor;
+    int level = 1;
+    frame_result result = FRAME_NEXT;
+    while (result == FRAME_NEXT) {
+        const int before = play.player->lives;
+        result = play.frame();
+        if (play.level->num() != level) {
+            // Arriving on the last level takes the spare lives away.
+            level = play.level->num();
+            continue;
+        }
+        // A lost life ends the run: the game-over screen would wait for a key.
+        ASSERT_GE(play.player->lives, before)
+            << "level " << level << ": x " << play.player->x << ", y " << play.player->y;
+    }
+    EXPECT_EQ(level, last + 1);
     EXPECT_EQ(play.player->end_game(), GAME_WON);
     EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
     int checkpoints = 0;

@@ -1,0 +1,81 @@
+#include "drawing.h"
+
+#include <sstream>
+#include <vector>
+
+#include "constants.h"
+
+namespace {
+
+// Indexed by tile kind.
+const char KIND_CHARS[TYPES + 1] = ".#^s@ckGhpCDvie|?m";
+
+int kind_of(char c) {
+    for (int kind = 0; kind < TYPES; ++kind) {
+        if (KIND_CHARS[kind] == c) {
+            return kind;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+char drawing_char(int kind) {
+    return kind >= 0 && kind < TYPES ? KIND_CHARS[kind] : 0;
+}
+
+bool drawing_to_level(const std::string& drawing, std::string& level_text, std::string& error) {
+    // Blank lines at the end are no row.
+    std::string trimmed = drawing;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) {
+        trimmed.pop_back();
+    }
+    std::istringstream lines(trimmed);
+    std::string name;
+    std::getline(lines, name);
+    if (!name.empty() && name.back() == '\r') {
+        name.pop_back();
+    }
+    if (name.empty() || name.find_first_of(" \t") != std::string::npos) {
+        error = "line 1: the first line must be the level's name, one word";
+        return false;
+    }
+    std::vector<std::string> rows;
+    std::string row;
+    int number = 1;
+    while (std::getline(lines, row)) {
+        ++number;
+        if (!row.empty() && row.back() == '\r') {
+            row.pop_back();
+        }
+        if (!rows.empty() && row.size() != rows[0].size()) {
+            error = "line " + std::to_string(number) + ": " + std::to_string(row.size()) +
+                    " cells wide, not " + std::to_string(rows[0].size());
+            return false;
+        }
+        for (size_t column = 0; column < row.size(); ++column) {
+            if (kind_of(row[column]) < 0) {
+                error = "line " + std::to_string(number) + ", column " +
+                        std::to_string(column + 1) + ": unknown cell '" + row[column] + "'";
+                return false;
+            }
+        }
+        rows.push_back(row);
+    }
+    if (rows.empty() || rows[0].empty()) {
+        error = "the drawing has no cells";
+        return false;
+    }
+    const size_t width = rows[0].size();
+    std::string text =
+        std::to_string(width * SNAP_X) + "\n" + std::to_string(rows.size() * SNAP_Y) + "\n";
+    for (size_t column = 0; column < width; ++column) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            text += std::to_string(kind_of(rows[r][column]));
+            text += r + 1 < rows.size() ? " " : "\n";
+        }
+    }
+    level_text = text + name + "\n";
+    return true;
+}

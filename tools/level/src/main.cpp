@@ -1,0 +1,459 @@
+// zestrel-level: the level author's tool. Each command works through the
+// game's own code, so what it reports is what the game does.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo.h"
+#include "drawing.h"
+#include "fairness.h"
+#include "lint.h"
+#include "picture.h"
+#include "playback.h"
+#include "search.h"
+#include "session.h"
+
+namespace {
+
+const char* const USAGE =
+    "Usage: zestrel-level COMMAND ...\n"
+    "  check FILE...          list what each level file gets wrong, one line per finding;\n"
+    "                         exit status 1 if any is an error\n"
+    "  solve FILE [--from-checkpoint] [--lives N] [--limit-frames N] [--limit-seconds S]\n"
+    "             [--exact] [--out REPLAY]\n"
+    "                         search inputs from the start to the goal and write the route\n"
+    "                         as a replay (to standard output without --out)\n"
+    "  play FILE REPLAY [--trace]\n"
+    "                         play a replay from the level in FILE through the game's frames\n"
+    "  fairness FILE REPLAY   each jump's timing window in frames, and the tightest\n"
+    "  reach FILE [--limit-seconds S]\n"
+    "                         the share of the level's open cells the hero can get to\n"
+    "  shot FILE OUT [--reveal]\n"
+    "                         a picture of the level as the game draws it (PNG, or BMP)\n"
+    "  from-drawing DRAWING   a level drawn in text, as a level file on standard output\n"
+    "Level numbers come from levelNN.lvl names (1 for any other name); --number N sets one.\n";
+
+int usage_error(const std::string& message) {
+    std::printf("%s\n%s", message.c_str(), USAGE);
+    return 2;
+}
+
+// The options that take no value.
+const char* const FLAGS[] = {"--from-checkpoint", "--exact", "--trace", "--reveal"};
+
+bool is_flag(const std::string& word) {
+    for (const char* flag : FLAGS) {
+        if (word == flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The words of a command: files, flags and "--name value" options.
+class arguments {
+  public:
+    explicit arguments(const std::vector<std::string>& words) {
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (words[i].rfind("--", 0) == 0) {
+                named.push_back(words[i]);
+                const bool takes_value = !is_flag(words[i]) && i + 1 < words.size();
+                values.push_back(takes_value ? words[++i] : "");
+            } else {
+                files.push_back(words[i]);
+            }
+        }
+    }
+
+    std::vector<std::string> files;
+
+    bool flag(const char* name) { return find(name) >= 0 && use(name, false); }
+
+    // False (with problem set) for a value that is missing or out of range.
+    bool number(const char* name, long low, long high, long& value) {
+        const int at = find(name);
+        if (at < 0) {
+            return true;
+        }
+        use(name, true);
+        char* end = nullptr;
+        const long parsed = std::strtol(values[at].c_str(), &end, 10);
+        if (values[at].empty() || *end != '\0' || parsed < low || parsed > high) {
+            problem = std::string(name) + " takes a number from " + std::to_string(low) + " to " +
+                      std::to_string(high);
+            return false;
+        }
+        value = parsed;
+        return true;
+    }
+
+    bool text(const char* name, std::string& value) {
+        const int at = find(name);
+        if (at < 0) {
+            return true;
+        }
+        use(name, true);
+        if (values[at].empty()) {
+            problem = std::string(name) + " needs a value";
+            return false;
+        }
+        value = values[at];
+        return true;
+    }
+
+    // An option no command asked for, or a value left without one.
+    bool leftovers() {
+        for (size_t i = 0; i < named.size(); ++i) {
+            if (!used[i]) {
+                problem = "unknown option " + named[i];
+                return true;
+            }
+            if (!wants_value[i] && !values[i].empty()) {
+                problem = "unexpected " + values[i];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string problem;
+
+  private:
+    int find(const char* name) {
+        used.resize(named.size(), false);
+        wants_value.resize(named.size(), false);
+        for (size_t i = 0; i < named.size(); ++i) {
+            if (named[i] == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    bool use(const char* name, bool with_value) {
+        const int at = find(name);
+        used[at] = true;
+        wants_value[at] = with_value;
+        return true;
+    }
+
+    std::vector<std::string> named;
+    std::vector<std::string> values;
+    std::vector<bool> used;
+    std::vector<bool> wants_value;
+};
+
+bool read_text(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+// The session for a file, quietly; null after a message when it cannot be had.
+std::unique_ptr<play_session> open_session(const std::string& file, session_options options) {
+    std::unique_ptr<play_session> session;
+    {
+        quiet_output quiet;
+        session = play_session::from_file(file, options);
+    }
+    if (!session->ok()) {
+        std::printf("%s: %s\n", file.c_str(), session->error().c_str());
+        return nullptr;
+    }
+    return session;
+}
+
+int check(arguments& args) {
+    long number = 0;
+    if (!args.number("--number", 1, 9999, number) || args.leftovers()) {
+        return usage_error(args.problem);
+    }
+    if (args.files.empty()) {
+        return usage_error("check needs at least one level file");
+    }
+    int errors = 0;
+    int warnings = 0;
+    for (const std::string& file : args.files) {
+        const std::vector<finding> found = check_level_file(file, static_cast<int>(number));
+        for (const finding& f : found) {
+            std::printf("%s\n", format_finding(file, f).c_str());
+            (f.error ? errors : warnings) += 1;
+        }
+    }
+    if (errors + warnings > 0) {
+        std::printf("%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+                    warnings == 1 ? "" : "s");
+    }
+    return errors > 0 ? 1 : 0;
+}
+
+// The options a level takes in the commands that play it.
+bool level_options(arguments& args, const std::string& file, session_options& options) {
+    long number = 0;
+    if (!args.number("--number", 1, 9999, number)) {
+        return false;
+    }
+    options.number = number > 0 ? static_cast<int>(number) : number_from_name(file);
+    // Level 1 is only ever entered at start-up; any other level is normally
+    // entered through the previous one's goal.
+    options.arrived = !args.flag("--from-checkpoint") && options.number > 1;
+    return true;
+}
+
+int solve(arguments& args) {
+    session_options options;
+    search_limits limits;
+    long lives = -1;
+    std::string out;
+    const std::string file = args.files.empty() ? "" : args.files[0];
+    if (!level_options(args, file, options) || !args.number("--lives", 0, 1000, lives) ||
+        !args.number("--limit-frames", 1, 100000000, limits.frames) || !args.text("--out", out)) {
+        return usage_error(args.problem);
+    }
+    long seconds = static_cast<long>(limits.seconds);
+    if (!args.number("--limit-seconds", 1, 1000000, seconds)) {
+        return usage_error(args.problem);
+    }
+    limits.seconds = static_cast<double>(seconds);
+    options.lives = static_cast<int>(lives);
+    options.exact_speeds = args.flag("--exact");
+    if (args.leftovers() || args.files.size() != 1) {
+        return usage_error(args.files.size() != 1 ? "solve takes one level file" : args.problem);
+    }
+    std::unique_ptr<play_session> session = open_session(file, options);
+    if (!session) {
+        return 1;
+    }
+    search_result found;
+    fairness_report fairness;
+    {
+        quiet_output quiet;
+        found = find_route(*session, limits);
+        if (found.found) {
+            fairness = measure_fairness(*session, found.route);
+        }
+    }
+    const double rate = found.seconds > 0 ? found.frames_simulated / found.seconds : 0.0;
+    std::printf("# %s: ", file.c_str());
+    if (found.found) {
+        std::printf("a route of %zu frames\n", found.route.size());
+    } else {
+        std::printf("no route within the limits (%s)\n", found.stopped_by);
+    }
+    std::printf("# states visited: %ld in %.2f s, %.0f states/s; frames simulated: %ld, %.0f "
+                "frames/s\n",
+                found.states, found.seconds, found.seconds > 0 ? found.states / found.seconds : 0.0,
+                found.frames_simulated, rate);
+    if (!found.found) {
+        std::printf("# farthest point reached: x %d, y %d (column %d, row %d) after %ld frames\n",
+                    found.farthest.x, found.farthest.y, (found.farthest.x + 8) / 16,
+                    (found.farthest.y + 8) / 16, found.farthest_frame);
+        return 1;
+    }
+    if (fairness.tightest >= 0) {
+        std::printf("# tightest timing window: %s\n",
+                    describe_window(fairness.jumps[fairness.tightest]).c_str());
+    } else {
+        std::printf("# no jumps: no timing window\n");
+    }
+    demo route;
+    route.level = session->number();
+    route.arrived = session->arrived();
+    for (const frame_input& input : found.route) {
+        route.add(input);
+    }
+    if (out.empty()) {
+        std::printf("%s", format_demo(route).c_str());
+        return 0;
+    }
+    session.reset();
+    if (!write_demo_file(out, route)) {
+        std::printf("%s: cannot be written\n", out.c_str());
+        return 1;
+    }
+    std::printf("# written to %s\n", out.c_str());
+    return 0;
+}
+
+int play(arguments& args) {
+    const bool trace = args.flag("--trace");
+    if (args.leftovers() || args.files.size() != 2) {
+        return usage_error(args.files.size() != 2 ? "play takes a level file and a replay"
+                                                  : args.problem);
+    }
+    demo recorded;
+    std::string error;
+    if (!read_demo_file(args.files[1], recorded, error)) {
+        std::printf("%s: %s\n", args.files[1].c_str(), error.c_str());
+        return 1;
+    }
+    play_report report;
+    {
+        quiet_output quiet;
+        report = play_demo(args.files[0], recorded, trace ? stdout : nullptr);
+    }
+    if (!report.ok) {
+        std::printf("%s: %s\n", args.files[0].c_str(), report.error.c_str());
+        return 1;
+    }
+    std::printf("%s", describe(report).c_str());
+    return 0;
+}
+
+int fairness(arguments& args) {
+    if (args.leftovers() || args.files.size() != 2) {
+        return usage_error(args.files.size() != 2 ? "fairness takes a level file and a replay"
+                                                  : args.problem);
+    }
+    demo recorded;
+    std::string error;
+    if (!read_demo_file(args.files[1], recorded, error)) {
+        std::printf("%s: %s\n", args.files[1].c_str(), error.c_str());
+        return 1;
+    }
+    session_options options;
+    options.number = number_from_name(args.files[0]);
+    if (options.number == 0) {
+        options.number = recorded.level;
+    }
+    options.arrived = recorded.arrived;
+    std::unique_ptr<play_session> session = open_session(args.files[0], options);
+    if (!session) {
+        return 1;
+    }
+    fairness_report report;
+    {
+        quiet_output quiet;
+        report = measure_fairness(*session, frames_of(recorded));
+    }
+    for (const jump_window& jump : report.jumps) {
+        std::printf("%s\n", describe_window(jump).c_str());
+    }
+    if (report.tightest < 0) {
+        std::printf("no jumps: no timing window\n");
+        return 0;
+    }
+    std::printf("tightest window: %s\n", describe_window(report.jumps[report.tightest]).c_str());
+    return 0;
+}
+
+int reach(arguments& args) {
+    session_options options;
+    search_limits limits;
+    const std::string file = args.files.empty() ? "" : args.files[0];
+    long seconds = static_cast<long>(limits.seconds);
+    if (!level_options(args, file, options) ||
+        !args.number("--limit-seconds", 1, 1000000, seconds) || args.leftovers() ||
+        args.files.size() != 1) {
+        return usage_error(args.files.size() != 1 ? "reach takes one level file" : args.problem);
+    }
+    limits.seconds = static_cast<double>(seconds);
+    std::unique_ptr<play_session> session = open_session(file, options);
+    if (!session) {
+        return 1;
+    }
+    reach_result result;
+    {
+        quiet_output quiet;
+        result = explore_reach(*session, limits);
+    }
+    const double share =
+        result.open_cells > 0 ? 100.0 * result.reached_cells / result.open_cells : 0.0;
+    std::printf("%s: %ld of %ld open cells reached (%.0f%%)%s; %ld states\n", file.c_str(),
+                result.reached_cells, result.open_cells, share,
+                result.complete ? "" : ", a limit cut the search short", result.states);
+    return 0;
+}
+
+int shot(arguments& args) {
+    shot_options options;
+    long number = 0;
+    if (!args.number("--number", 1, 9999, number)) {
+        return usage_error(args.problem);
+    }
+    options.number = static_cast<int>(number);
+    options.reveal = args.flag("--reveal");
+    if (args.leftovers() || args.files.size() != 2) {
+        return usage_error(args.files.size() != 2 ? "shot takes a level file and a picture"
+                                                  : args.problem);
+    }
+    std::string error;
+    bool done = false;
+    {
+        quiet_output quiet;
+        done = shoot_level(args.files[0], args.files[1], options, error);
+    }
+    if (!done) {
+        std::printf("%s: %s\n", args.files[0].c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int from_drawing(arguments& args) {
+    if (args.leftovers() || args.files.size() != 1) {
+        return usage_error(args.files.size() != 1 ? "from-drawing takes one drawing"
+                                                  : args.problem);
+    }
+    std::string drawing;
+    if (!read_text(args.files[0], drawing)) {
+        std::printf("%s: cannot be read\n", args.files[0].c_str());
+        return 1;
+    }
+    std::string level;
+    std::string error;
+    if (!drawing_to_level(drawing, level, error)) {
+        std::printf("%s: %s\n", args.files[0].c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s", level.c_str());
+    return 0;
+}
+
+struct command {
+    const char* name;
+    int (*run)(arguments& args);
+    bool needs_sdl;
+};
+
+const command commands[] = {
+    {"check", check, true},
+    {"solve", solve, true},
+    {"play", play, true},
+    {"fairness", fairness, true},
+    {"reach", reach, true},
+    {"shot", shot, true},
+    {"from-drawing", from_drawing, false},
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+        std::printf("%s", USAGE);
+        return argc < 2 ? 2 : 0;
+    }
+    arguments args(std::vector<std::string>(argv + 2, argv + argc));
+    for (const command& c : commands) {
+        if (std::strcmp(argv[1], c.name) != 0) {
+            continue;
+        }
+        std::string error;
+        if (c.needs_sdl && !start_headless(error)) {
+            std::printf("%s\n", error.c_str());
+            return 1;
+        }
+        return c.run(args);
+    }
+    return usage_error(std::string("unknown command ") + argv[1]);
+}

@@ -1,0 +1,498 @@
+#include "session.h"
+
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <sstream>
+#include <unordered_map>
+
+#include "constants.h"
+#include "main.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kinds play takes away from a level.
+const int REMOVABLE_KINDS[] = {KEY, DOOR, MILK};
+const int FINAL_LEVEL = 15;
+// Beyond this the enemies' common period is no help: every frame is new.
+const long MAX_PHASE_PERIOD = 10000000;
+
+uint32_t float_bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Speeds that agree to 1/1024 of a pixel a frame and move the hero by the
+// same number of pixels now count as one. Exact floats tell apart forty
+// times as many states (on the first level, 3,845 sideways speeds where 91
+// differ by more than rounding) for hardly a way through that this misses;
+// and whatever route is found is the game's own play, never an estimate.
+uint32_t speed_class(float v) {
+    int steps = 0;
+    if (v > 0.0f) {
+        steps = static_cast<int>(std::ceil(v));
+    } else {
+        steps = -static_cast<int>(std::ceil(-v));
+    }
+    const long fine = std::lround(double(v) * 1024.0);
+    return (uint32_t(fine) << 8) ^ uint32_t(steps & 0xFF);
+}
+
+bool same_place(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+std::string level_file_name(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.lvl", number);
+    return name;
+}
+
+} // namespace
+
+bool state_key::operator==(const state_key& o) const {
+    return x == o.x && y == o.y && xvel_bits == o.xvel_bits && yvel_bits == o.yvel_bits &&
+           form == o.form && keys == o.keys && lives == o.lives && taken == o.taken &&
+           alive == o.alive && phase == o.phase && on_ground == o.on_ground &&
+           hint_pressed == o.hint_pressed;
+}
+
+size_t state_key_hash::operator()(const state_key& k) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix((uint64_t(uint32_t(k.x)) << 32) | uint32_t(k.y));
+    mix((uint64_t(k.xvel_bits) << 32) | k.yvel_bits);
+    mix((uint64_t(uint32_t(k.form)) << 40) ^ (uint64_t(uint32_t(k.keys)) << 20) ^
+        uint32_t(k.lives));
+    mix((uint64_t(uint32_t(k.taken)) << 32) | uint32_t(k.alive));
+    mix(uint64_t(k.phase));
+    mix((uint64_t(k.on_ground) << 1) | k.hint_pressed);
+    return static_cast<size_t>(h);
+}
+
+int number_from_name(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string suffix = ".lvl";
+    if (name.size() <= 5 + suffix.size() || name.compare(0, 5, "level") != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return 0;
+    }
+    const std::string digits = name.substr(5, name.size() - 5 - suffix.size());
+    if (digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    return std::atoi(digits.c_str());
+}
+
+play_session::play_session(const std::string& level_text, const session_options& options) {
+    level_number = options.number > 0 ? options.number : 1;
+    exact_speeds = options.exact_speeds;
+    arrival = options.arrived;
+    // The level lies alone in a folder of its own, under its number, beside
+    // the game's pictures (which give the objects their sizes) and nothing
+    // else: its goal finds no next level, no progress is saved, and with no
+    // font and no sounds there the hero's deaths cost no drawing.
+    std::error_code failed;
+    const fs::path images = fs::absolute("data/images", failed);
+    if (failed || !fs::is_directory(images)) {
+        problem = "no data/images in " + fs::current_path(failed).string() +
+                  ": run from the game's folder";
+        return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "zestrel-level-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        problem = "cannot make a temporary folder";
+        return;
+    }
+    folder = pattern;
+    fs::create_directories(folder + "/data/levels", failed);
+    fs::create_directory_symlink(images, folder + "/data/images", failed);
+    file = "data/levels/" + level_file_name(level_number);
+    {
+        std::ofstream out(folder + "/" + file, std::ios::binary);
+        out << level_text;
+        if (!out || failed) {
+            problem = "cannot write " + folder + "/" + file;
+            return;
+        }
+    }
+    previous_folder = fs::current_path().string();
+    fs::current_path(folder, failed);
+    world.reset(new Level(file, screen));
+    world->set_number(level_number);
+    world->save_progress(false);
+    if (!world->load()) {
+        problem = "not a level the game can load";
+        return;
+    }
+    original = world->data_complete();
+    for (int kind : REMOVABLE_KINDS) {
+        for (size_t i = 0; i < original[kind].size(); ++i) {
+            removables.push_back({kind, static_cast<int>(i)});
+        }
+    }
+    intern(taken_ids, taken_sets, std::vector<bool>(removables.size(), false));
+    pool = world->data_enemies();
+    for (enemy* e : pool) {
+        SDL_Rect home = {static_cast<Sint16>(e->pos_x()), static_cast<Sint16>(e->pos_y()), 16, 16};
+        enemy_homes.push_back(home);
+    }
+    compute_walks();
+
+    const SDL_Rect start = world->start_point();
+    hero.reset(new Player(start.x, start.y));
+    first.hero.x = start.x;
+    first.hero.y = start.y;
+    first.hero.lives = options.lives >= 0 ? options.lives : (level_number == FINAL_LEVEL ? 0 : 10);
+    first.alive = intern(alive_ids, alive_sets, std::vector<bool>(pool.size(), true));
+    first.time = arrival ? 1 : 0;
+    loaded = true;
+}
+
+play_session::~play_session() {
+    if (world) {
+        // The session, not the level, owns the enemies it lends it.
+        world->data_enemies().clear();
+    }
+    for (enemy* e : pool) {
+        delete e;
+    }
+    hero.reset();
+    world.reset();
+    std::error_code ignored;
+    if (!previous_folder.empty()) {
+        fs::current_path(previous_folder, ignored);
+    }
+    if (!folder.empty()) {
+        fs::remove_all(folder, ignored);
+    }
+}
+
+std::unique_ptr<play_session> play_session::from_file(const std::string& path,
+                                                      const session_options& options) {
+    session_options chosen = options;
+    if (chosen.number <= 0) {
+        chosen.number = number_from_name(path);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) {
+        text << in.rdbuf();
+    }
+    std::unique_ptr<play_session> session(new play_session(text.str(), chosen));
+    if (!in) {
+        session->loaded = false;
+        session->problem = "cannot be read";
+    }
+    return session;
+}
+
+int play_session::intern(std::map<std::vector<bool>, int>& ids,
+                         std::vector<std::vector<bool>>& sets, const std::vector<bool>& set) {
+    auto found = ids.find(set);
+    if (found != ids.end()) {
+        return found->second;
+    }
+    const int id = static_cast<int>(sets.size());
+    sets.push_back(set);
+    ids.emplace(set, id);
+    return id;
+}
+
+void play_session::compute_walks() {
+    // Enemies meet only walls and markers, which play never changes, so each
+    // one's walk is fixed from the load: walked once here with the game's
+    // own step, then looked up.
+    walks.assign(pool.size(), walk());
+    std::vector<std::unordered_map<uint64_t, long>> seen(pool.size());
+    std::vector<bool> done(pool.size(), false);
+    size_t remaining = pool.size();
+    for (long t = 0; remaining > 0; ++t) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            if (done[i]) {
+                continue;
+            }
+            const unsigned int x = pool[i]->pos_x();
+            const int dir = pool[i]->direction();
+            const uint64_t place = (uint64_t(x) << 2) | uint64_t(dir + 1);
+            auto at = seen[i].find(place);
+            if (at != seen[i].end()) {
+                walks[i].repeat_from = at->second;
+                walks[i].period = t - at->second;
+                done[i] = true;
+                --remaining;
+                continue;
+            }
+            seen[i].emplace(place, t);
+            walks[i].places.emplace_back(x, dir);
+        }
+        world->step_enemies();
+    }
+    phase_from = 0;
+    long period = 1;
+    for (const walk& w : walks) {
+        phase_from = std::max(phase_from, w.repeat_from);
+        if (period > 0) {
+            period = std::lcm(period, w.period);
+            if (period > MAX_PHASE_PERIOD) {
+                period = 0;
+            }
+        }
+    }
+    phase_period = period;
+}
+
+long play_session::phase(long time) const {
+    if (phase_period == 0 || time < phase_from) {
+        return time;
+    }
+    return phase_from + (time - phase_from) % phase_period;
+}
+
+std::vector<play_session::enemy_place> play_session::enemies_at(const sim_state& state) const {
+    std::vector<enemy_place> places;
+    const std::vector<bool>& alive = alive_sets[state.alive];
+    for (size_t i = 0; i < walks.size(); ++i) {
+        if (!alive[i]) {
+            continue;
+        }
+        const walk& w = walks[i];
+        const long t = state.time < static_cast<long>(w.places.size())
+                           ? state.time
+                           : w.repeat_from + (state.time - w.repeat_from) % w.period;
+        places.push_back({w.places[t].first, static_cast<unsigned int>(enemy_homes[i].y),
+                          w.places[t].second, static_cast<int>(i)});
+    }
+    return places;
+}
+
+void play_session::walk_span(size_t enemy_index, unsigned int& low, unsigned int& high) const {
+    low = high = walks[enemy_index].places.front().first;
+    for (const auto& place : walks[enemy_index].places) {
+        low = std::min(low, place.first);
+        high = std::max(high, place.first);
+    }
+}
+
+bool play_session::is_taken(const sim_state& state, int kind, int index) const {
+    for (size_t r = 0; r < removables.size(); ++r) {
+        if (removables[r].kind == kind && removables[r].index == index) {
+            return taken_sets[state.taken][r];
+        }
+    }
+    return false;
+}
+
+state_key play_session::key(const sim_state& s) const {
+    state_key k;
+    k.x = s.hero.x;
+    k.y = s.hero.y;
+    k.xvel_bits = exact_speeds ? float_bits(s.hero.xvel) : speed_class(s.hero.xvel);
+    k.yvel_bits = exact_speeds ? float_bits(s.hero.yvel) : speed_class(s.hero.yvel);
+    k.form = s.hero.form;
+    k.keys = s.hero.keys;
+    k.lives = s.hero.lives;
+    k.taken = s.taken;
+    k.alive = s.alive;
+    k.phase = phase(s.time);
+    k.on_ground = s.hero.on_ground;
+    k.hint_pressed = s.hero.hint_pressed;
+    return k;
+}
+
+void play_session::restore_lists(int taken_id) {
+    object_table& lists = world->data_complete();
+    if (lists_cleared) {
+        // A goal reached: the level emptied its lists looking for the next one.
+        lists = original;
+        lists_cleared = false;
+        lists_taken = 0;
+    }
+    if (lists_taken == taken_id) {
+        return;
+    }
+    const std::vector<bool>& taken = taken_sets[taken_id];
+    for (int kind : REMOVABLE_KINDS) {
+        lists[kind].clear();
+    }
+    for (size_t r = 0; r < removables.size(); ++r) {
+        const removable& item = removables[r];
+        const SDL_Rect& rect = original[item.kind][item.index];
+        if (!taken[r]) {
+            lists[item.kind].push_back(rect);
+        }
+        world->modGrid(rect.x / SNAP_X, rect.y / SNAP_Y, taken[r] ? NOTHING : item.kind);
+    }
+    lists_taken = taken_id;
+}
+
+void play_session::restore_enemies(const sim_state& state) {
+    std::vector<enemy*>& list = world->data_enemies();
+    list.clear();
+    for (const enemy_place& place : enemies_at(state)) {
+        enemy*& e = pool[place.index];
+        if (e == nullptr) {
+            // The hero ate this one in another branch of the search.
+            e = new enemy(enemy_homes[place.index].x, enemy_homes[place.index].y);
+        }
+        e->place(place.x, place.dir);
+        list.push_back(e);
+    }
+}
+
+void play_session::restore(const sim_state& state) {
+    restore_lists(state.taken);
+    restore_enemies(state);
+    world->set_number(level_number);
+    Player& p = *hero;
+    p.x = state.hero.x;
+    p.y = state.hero.y;
+    p.xvel = state.hero.xvel;
+    p.yvel = state.hero.yvel;
+    p.on_ground = state.hero.on_ground;
+    p.hint_pressed = state.hero.hint_pressed;
+    p.form = state.hero.form;
+    p.keys = state.hero.keys;
+    p.lives = state.hero.lives;
+    p.finished = false;
+    p.game_over = false;
+    p.level_broken = false;
+}
+
+int play_session::read_taken() {
+    const object_table& lists = world->data_complete();
+    std::vector<bool> taken(removables.size(), false);
+    size_t r = 0;
+    for (int kind : REMOVABLE_KINDS) {
+        // Lists only lose entries, keeping their order.
+        const std::vector<SDL_Rect>& now = lists[kind];
+        size_t j = 0;
+        for (size_t i = 0; i < original[kind].size(); ++i, ++r) {
+            if (j < now.size() && same_place(now[j], original[kind][i])) {
+                ++j;
+            } else {
+                taken[r] = true;
+            }
+        }
+    }
+    return intern(taken_ids, taken_sets, taken);
+}
+
+int play_session::read_alive() {
+    const std::vector<enemy*>& list = world->data_enemies();
+    std::vector<bool> alive(pool.size(), false);
+    for (size_t i = 0; i < pool.size(); ++i) {
+        for (enemy* e : list) {
+            if (e == pool[i]) {
+                alive[i] = pool[i] != nullptr;
+            }
+        }
+    }
+    return intern(alive_ids, alive_sets, alive);
+}
+
+step_result play_session::step(const sim_state& from, const frame_input& input, sim_state& to) {
+    restore(from);
+    Player& p = *hero;
+    const std::vector<enemy*> lent = world->data_enemies();
+    const size_t removable_count = world->data_complete()[KEY].size() +
+                                   world->data_complete()[DOOR].size() +
+                                   world->data_complete()[MILK].size();
+    feed_input(input, *world, p);
+    p.move(world.get());
+
+    to.hero.x = p.x;
+    to.hero.y = p.y;
+    to.hero.xvel = p.xvel;
+    to.hero.yvel = p.yvel;
+    to.hero.on_ground = p.on_ground;
+    to.hero.hint_pressed = p.hint_pressed;
+    to.hero.form = p.form;
+    to.hero.keys = p.keys;
+    to.hero.lives = p.lives;
+    to.time = from.time + 1;
+
+    if (p.finished || p.level_broken || world->num() != level_number) {
+        // The level looked for the next one and let go of its enemies.
+        for (enemy* e : lent) {
+            for (enemy*& owned : pool) {
+                if (owned == e) {
+                    owned = nullptr;
+                }
+            }
+        }
+        world->data_enemies().clear();
+        lists_cleared = true;
+        world->set_number(level_number);
+        to.taken = from.taken;
+        to.alive = from.alive;
+        return STEP_GOAL;
+    }
+
+    to.alive = from.alive;
+    if (world->data_enemies().size() != lent.size()) {
+        // Eaten by a French hero, and deleted by the move.
+        for (enemy* e : lent) {
+            bool still = false;
+            for (enemy* now : world->data_enemies()) {
+                still = still || now == e;
+            }
+            if (!still) {
+                for (enemy*& owned : pool) {
+                    if (owned == e) {
+                        owned = nullptr;
+                    }
+                }
+            }
+        }
+        to.alive = read_alive();
+    }
+    to.taken = from.taken;
+    const size_t removable_now = world->data_complete()[KEY].size() +
+                                 world->data_complete()[DOOR].size() +
+                                 world->data_complete()[MILK].size();
+    if (removable_now != removable_count) {
+        to.taken = read_taken();
+        lists_taken = to.taken;
+    }
+    if (p.game_over) {
+        return STEP_LOST;
+    }
+    return p.lives < from.hero.lives ? STEP_DIED : STEP_ON;
+}
+
+bool start_headless(std::string& error) {
+    // The tools draw nothing on screen and play nothing aloud.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == -1) {
+        error = std::string("SDL failed to init: ") + SDL_GetError();
+        return false;
+    }
+    atexit(SDL_Quit);
+    screen = SDL_SetVideoMode(640, 480, 32, 0);
+    if (screen == nullptr) {
+        error = std::string("no surface to draw on: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+quiet_output::quiet_output() {
+    static std::ofstream sink("/dev/null");
+    saved = std::cout.rdbuf(sink.rdbuf());
+}
+
+quiet_output::~quiet_output() {
+    std::cout.rdbuf(saved);
+}

@@ -1,0 +1,46 @@
+// Timing windows, on a jump whose window can be counted by hand.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fairness.h"
+#include "session.h"
+#include "support.h"
+
+TEST(LevelFairness, APitJumpWindowCountedByHand) {
+    // The hero runs right from the start and jumps a one-cell pit at full
+    // speed (5 pixels a frame). A jump stays 20 frames in the air, so it
+    // lands 100 pixels on: it clears the pit (the far floor begins at 240)
+    // from any x from 125 on, and it can only be pressed on the ground, up
+    // to x 223. The route presses it at x 184, in frame 42: 11 frames
+    // sooner (x 129) and 7 later (x 219) land on the far floor just the same.
+    demo route;
+    std::string error;
+    ASSERT_TRUE(parse_demo(fixture("pit-route.txt"), route, error)) << error;
+    quiet_output quiet;
+    session_options options;
+    std::unique_ptr<play_session> session(new play_session(drawn(fixture("pit.txt")), options));
+    ASSERT_TRUE(session->ok()) << session->error();
+    const fairness_report report = measure_fairness(*session, frames_of(route));
+    ASSERT_EQ(report.jumps.size(), 1u);
+    const jump_window& jump = report.jumps[0];
+    EXPECT_EQ(jump.frame, 42);
+    EXPECT_EQ(jump.x, 184);
+    EXPECT_EQ(jump.earlier, 11);
+    EXPECT_EQ(jump.later, 7);
+    EXPECT_EQ(jump.window(), 19);
+    EXPECT_EQ(report.tightest, 0);
+}
+
+TEST(LevelFairness, OnlyJumpsFromTheGroundCount) {
+    // A press in the air drops a form instead of jumping: no window.
+    demo route;
+    std::string error;
+    ASSERT_TRUE(parse_demo("level 1\nwait 1\njump 1\njump 1\nwait 30\n", route, error)) << error;
+    quiet_output quiet;
+    std::unique_ptr<play_session> session(
+        new play_session(drawn(fixture("pit.txt")), session_options()));
+    const fairness_report report = measure_fairness(*session, frames_of(route));
+    ASSERT_EQ(report.jumps.size(), 1u);
+    EXPECT_EQ(report.jumps[0].frame, 2);
+}
