@@ -8,36 +8,9 @@
 # Exits 77 (skipped) when a tool it needs is missing.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game=$(cd "$(dirname "${1:-$root/build/zestrel}")" && pwd)/$(basename "${1:-$root/build/zestrel}")
-
-for tool in xvfb-run xdotool import compare convert identify cc; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window test skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -x "$game" ] || { echo "window test: no game at $game"; exit 1; }
-
-work=$(mktemp -d /tmp/zestrel-window-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-keep=${SHOTS:+yes}
-SHOTS=${SHOTS:-$work/shots}
-mkdir -p "$SHOTS" "$work/play"
-# The game reads data/ and writes its files in its working directory.
-ln -s "$root/data" "$work/play/data"
-cc -o "$work/close-window" "$here/close-window.c" -lX11
+. "$(dirname "$0")/common.sh"
 
 cat > "$work/inside.sh" <<'INSIDE'
-set -eu
-fail() { echo "window test: $*"; cat "$work/play/game.log" 2>/dev/null | tail -20; kill "$pid" 2>/dev/null; exit 1; }
-# Waits for a window whose name matches, and prints its id.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-# Number of pixels that differ between two pictures (a little colour slack).
-differ() { compare -fuzz 3% -metric AE "$1" "$2" null: 2>&1 || true; }
-
-cd "$work/play"
 # Bounded, so a run cut short can never leave the game spinning behind it.
 timeout 60 "$game" > game.log 2>&1 &
 pid=$!
@@ -74,10 +47,4 @@ grep -q '^Exiting\.\.\.$' game.log || fail "no Exiting... on closing"
 echo "window test passed"
 INSIDE
 
-# A sanitizer build would report the tune the game leaves loaded at exit.
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-export work game root SHOTS ASAN_OPTIONS
-status=0
-xvfb-run -a -s "-screen 0 1024x768x24" sh "$work/inside.sh" || status=$?
-[ -n "$keep" ] && echo "screenshots in $SHOTS"
-exit $status
+run_inside "$work/inside.sh"
