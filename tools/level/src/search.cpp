@@ -30,6 +30,8 @@ const double HEURISTIC_WEIGHT = 2.5;
 // The fastest the hero covers a cell: 16 pixels at 5 a frame.
 const double FRAMES_PER_CELL = 16.0 / 5.0;
 const int UNREACHABLE = std::numeric_limits<int>::max() / 4;
+// What passing an enemy's cell without the French form counts, in cells.
+const int ENEMY_DETOUR = 4;
 
 frame_input decode(uint8_t code) {
     frame_input input;
@@ -84,8 +86,8 @@ std::pair<int, int> cell_of(const SDL_Rect& r) {
 
 // How far the hero still has to go, in frames at full speed, by a map of
 // the cells that knows walls (if not how to climb them), that a door wants
-// a key and a passage of enemies wants the French form, and where keys and
-// Pierre are to be had.
+// a key and that enemies are best met French, and where keys and Pierre are
+// to be had.
 class goal_distance {
   public:
     explicit goal_distance(const play_session& session) : session(session) {
@@ -137,10 +139,13 @@ class goal_distance {
         for (int c = 0; c < columns; ++c) {
             for (int r = 0; r < rows; ++r) {
                 const int kind = level.cell(c, r);
-                role[c * rows + r] = solid(kind) ? SOLID : kind == PIERRE ? PIERRE_CELL : OPEN;
+                // Nobody stays in spikes or stalactites either.
+                const bool blocked = solid(kind) || kind == SPIKE || kind == STALAG;
+                role[c * rows + r] = blocked ? SOLID : kind == PIERRE ? PIERRE_CELL : OPEN;
             }
         }
         const object_table& objects = session.objects();
+        const bool has_pierre = !objects[PIERRE].empty();
         for (size_t d = 0; d < objects[DOOR].size(); ++d) {
             if (!session.is_taken(state, DOOR, static_cast<int>(d))) {
                 const auto cell = cell_of(objects[DOOR][d]);
@@ -157,16 +162,20 @@ class goal_distance {
             unsigned int low = 0;
             unsigned int high = 0;
             session.walk_span(static_cast<size_t>(place.index), low, high);
-            const int r = static_cast<int>(place.y) / SNAP_Y;
-            for (int c = static_cast<int>(low) / SNAP_X;
-                 c <= static_cast<int>(high + 15) / SNAP_X && c < columns; ++c) {
-                if (r >= 0 && r < rows && role[c * rows + r] == OPEN) {
-                    role[c * rows + r] = ENEMIES;
+            // The walk, and the row above it where a hero jumps the enemy.
+            const int walk_row = static_cast<int>(place.y) / SNAP_Y;
+            for (int r = walk_row - 1; r <= walk_row; ++r) {
+                for (int c = static_cast<int>(low) / SNAP_X;
+                     c <= static_cast<int>(high + 15) / SNAP_X && c < columns; ++c) {
+                    if (r >= 0 && r < rows && role[c * rows + r] == OPEN) {
+                        role[c * rows + r] = ENEMIES;
+                    }
                 }
             }
         }
         std::vector<int> dist(cells * 4, UNREACHABLE);
-        std::deque<size_t> queue;
+        typedef std::pair<int, size_t> entry;
+        std::priority_queue<entry, std::vector<entry>, std::greater<entry>> queue;
         for (const SDL_Rect& goal : objects[GOAL]) {
             const auto cell = cell_of(goal);
             if (cell.first >= columns || cell.second >= rows) {
@@ -176,13 +185,17 @@ class goal_distance {
                 for (int f = 0; f < 2; ++f) {
                     const size_t at = layer(cell.first * rows + cell.second, k, f);
                     dist[at] = 0;
-                    queue.push_back(at);
+                    queue.push({0, at});
                 }
             }
         }
         while (!queue.empty()) {
-            const size_t at = queue.front();
-            queue.pop_front();
+            const entry top = queue.top();
+            queue.pop();
+            const size_t at = top.second;
+            if (top.first > dist[at]) {
+                continue;
+            }
             const int into = static_cast<int>(at / 4);
             const bool key_after = (at / 2) % 2 != 0;
             const bool french_after = at % 2 != 0;
@@ -197,9 +210,13 @@ class goal_distance {
                     if (key != key_after || french != french_after) {
                         continue;
                     }
-                    if ((role[into] == LOCKED && k == 0) || (role[into] == ENEMIES && f == 0)) {
+                    if (role[into] == LOCKED && k == 0) {
                         continue;
                     }
+                    // Past enemies unarmed is possible, but where Pierre is
+                    // to be had, a longer way round through him comes first.
+                    const int step =
+                        role[into] == ENEMIES && f == 0 && has_pierre ? 1 + ENEMY_DETOUR : 1;
                     static const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
                     for (const auto& s : steps) {
                         const int nc = c + s[0];
@@ -212,9 +229,9 @@ class goal_distance {
                             continue;
                         }
                         const size_t before = layer(from, k, f);
-                        if (dist[before] > dist[at] + 1) {
-                            dist[before] = dist[at] + 1;
-                            queue.push_back(before);
+                        if (dist[before] > dist[at] + step) {
+                            dist[before] = dist[at] + step;
+                            queue.push({dist[before], before});
                         }
                     }
                 }

@@ -23,6 +23,8 @@ namespace {
 // The kinds play takes away from a level.
 const int REMOVABLE_KINDS[] = {KEY, DOOR, MILK};
 const int FINAL_LEVEL = 15;
+// How far around an enemy's walk its place in the walk still matters.
+const int ENEMY_MARGIN = 48;
 // Beyond this the enemies' common period is no help: every frame is new.
 const long MAX_PHASE_PERIOD = 10000000;
 
@@ -250,6 +252,30 @@ void play_session::compute_walks() {
         }
     }
     phase_period = period;
+    // Around each enemy's walk, as far as the hero gets in a few frames.
+    for (size_t i = 0; i < walks.size(); ++i) {
+        unsigned int low = 0;
+        unsigned int high = 0;
+        walk_span(i, low, high);
+        SDL_Rect zone;
+        zone.x = static_cast<Sint16>(static_cast<int>(low) - ENEMY_MARGIN);
+        zone.y = static_cast<Sint16>(enemy_homes[i].y - ENEMY_MARGIN);
+        zone.w = static_cast<Uint16>(high - low + 16 + 2 * ENEMY_MARGIN);
+        zone.h = static_cast<Uint16>(16 + 2 * ENEMY_MARGIN);
+        zones.push_back(zone);
+    }
+}
+
+bool play_session::near_enemies(const sim_state& s) const {
+    const std::vector<bool>& alive = alive_sets[s.alive];
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const SDL_Rect& z = zones[i];
+        if (alive[i] && z.x < s.hero.x + 16 && s.hero.x < z.x + z.w && z.y < s.hero.y + 16 &&
+            s.hero.y < z.y + z.h) {
+            return true;
+        }
+    }
+    return false;
 }
 
 long play_session::phase(long time) const {
@@ -304,7 +330,10 @@ state_key play_session::key(const sim_state& s) const {
     k.lives = s.hero.lives;
     k.taken = s.taken;
     k.alive = s.alive;
-    k.phase = phase(s.time);
+    // Where the enemies are in their walks matters only to a hero that can
+    // meet one soon; elsewhere a state is the same whenever it is reached,
+    // and a hero that must time its way past them waits near them.
+    k.phase = near_enemies(s) ? phase(s.time) : -1;
     k.on_ground = s.hero.on_ground;
     k.hint_pressed = s.hero.hint_pressed;
     return k;

@@ -36,7 +36,8 @@ struct sim_state {
 };
 
 // Two states with equal keys count as one in a search: the same hero, the
-// same things gone, the enemies at the same point of their walks.
+// same things gone, and, for a hero near an enemy, the enemies at the same
+// point of their walks.
 struct state_key {
     int32_t x, y;
     uint32_t xvel_bits, yvel_bits;
@@ -127,6 +128,7 @@ class play_session {
                const std::vector<bool>& set);
     void compute_walks();
     long phase(long time) const;
+    bool near_enemies(const sim_state& state) const;
 
     bool loaded = false;
     std::string problem;
@@ -165,7 +167,8 @@ class play_session {
     };
     std::vector<walk> walks;
     long phase_from = 0;
-    long phase_period = 0; // 0: states at different times are never the same
+    long phase_period = 0;       // 0: states at different times are never the same
+    std::vector<SDL_Rect> zones; // around each enemy's walk
 };
 
 // Brings SDL up without a window and without sound, for the tools; the
