@@ -37,7 +37,8 @@ const char* const USAGE =
     "  shot FILE OUT [--reveal]\n"
     "                         a picture of the level as the game draws it (PNG, or BMP)\n"
     "  from-drawing DRAWING   a level drawn in text, as a level file on standard output\n"
-    "Level numbers come from levelNN.lvl names (1 for any other name); --number N sets one.\n";
+    "Level numbers come from levelNN.lvl names (1 for any other name); for check, solve,\n"
+    "reach and shot --number N sets one, for play and fairness the replay's level line.\n";
 
 int usage_error(const std::string& message) {
     std::printf("%s\n%s", message.c_str(), USAGE);
