@@ -16,6 +16,8 @@ struct landing {
     int y = 0;
     int floor_row = -1;
     int floor_start = -1;
+    // Only invisible walls under the hero, and it without the shades on.
+    bool unseen = false;
     bool operator==(const landing& o) const {
         return how == o.how && y == o.y && floor_row == o.floor_row && floor_start == o.floor_start;
     }
@@ -30,6 +32,14 @@ landing floor_under(const Level& level, const hero_state& hero) {
     l.how = landing::FLOOR;
     l.y = hero.y;
     const int row = (hero.y + 16) / SNAP_Y;
+    bool seen = false;
+    bool invisible = false;
+    for (int c = hero.x / SNAP_X; c <= (hero.x + 15) / SNAP_X; ++c) {
+        const int kind = level.cell(c, row);
+        invisible = invisible || kind == IWALL;
+        seen = seen || kind == WALL || kind == DOOR;
+    }
+    l.unseen = invisible && !seen && hero.form != SHADED;
     for (int c = hero.x / SNAP_X; c <= (hero.x + 15) / SNAP_X; ++c) {
         if (!floor_kind(level.cell(c, row))) {
             continue;
@@ -114,10 +124,15 @@ fairness_report measure_fairness(play_session& session, const std::vector<frame_
         jump.frame = static_cast<long>(t) + 1;
         jump.x = before[t].hero.x;
         jump.y = before[t].hero.y;
+        jump.blind = aimed.unseen;
+        report.blind += aimed.unseen;
         // The same route with the press moved by `shift` frames.
         auto lands_the_same = [&](long shift) {
             const long moved = static_cast<long>(t) + shift;
-            if (moved < 0 || moved >= static_cast<long>(before.size()) ||
+            // A press moved past the route's end, or past where the route
+            // could be played, has nothing to compare with.
+            if (moved < 0 || moved >= static_cast<long>(route.size()) ||
+                moved >= static_cast<long>(before.size()) ||
                 has_jump(route[static_cast<size_t>(moved)])) {
                 return false;
             }
@@ -146,5 +161,5 @@ std::string describe_window(const jump_window& j) {
            ", y " + std::to_string(j.y) + " (column " + std::to_string((j.x + 8) / SNAP_X) +
            ", row " + std::to_string((j.y + 8) / SNAP_Y) + "): " + std::to_string(j.window()) +
            " frames (" + std::to_string(j.earlier) + " earlier, " + std::to_string(j.later) +
-           " later)";
+           " later)" + (j.blind ? "; blind: it lands on invisible walls it cannot see" : "");
 }

@@ -15,12 +15,15 @@ struct jump_window {
     int y = 0;
     int earlier = 0; // frames it could come sooner, and later, with the same landing
     int later = 0;
+    // It lands on invisible walls the hero cannot see: a jump into nothing.
+    bool blind = false;
     int window() const { return earlier + 1 + later; }
 };
 
 struct fairness_report {
     std::vector<jump_window> jumps;
     int tightest = -1; // index of the narrowest window, -1 without jumps
+    int blind = 0;     // jumps that land on what the player cannot see
 };
 
 // How far either way a press is moved; windows are at most twice this plus one.

@@ -264,6 +264,9 @@ int solve(arguments& args) {
     if (fairness.tightest >= 0) {
         std::printf("# tightest timing window: %s\n",
                     describe_window(fairness.jumps[fairness.tightest]).c_str());
+        if (fairness.blind > 0) {
+            std::printf("# blind jumps: %d\n", fairness.blind);
+        }
     } else {
         std::printf("# no jumps: no timing window\n");
     }
@@ -345,6 +348,9 @@ int fairness(arguments& args) {
         return 0;
     }
     std::printf("tightest window: %s\n", describe_window(report.jumps[report.tightest]).c_str());
+    if (report.blind > 0) {
+        std::printf("blind jumps: %d\n", report.blind);
+    }
     return 0;
 }
 

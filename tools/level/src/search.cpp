@@ -23,7 +23,11 @@ const uint8_t IN_HINT = 8;
 
 // A lost life sends the hero back to the start: worth it only where nothing
 // else gets through, so it weighs as much as this many frames.
-const int DEATH_COST = 600;
+const float DEATH_COST = 600.0f;
+// A jump or a hint is worth this many frames, a change of direction this:
+// routes without needless hops and twitches read like a player's.
+const float PRESS_COST = 2.0f;
+const float CHANGE_COST = 0.5f;
 // How much the distance left counts against the frames spent: above 1 the
 // search heads for the goal first and trades a little length for speed.
 const double HEURISTIC_WEIGHT = 2.5;
@@ -252,6 +256,7 @@ struct node {
     uint8_t input;
     int frames;
     int deaths;
+    float cost; // frames, and what the route asks of the player besides
 };
 
 struct queued {
@@ -304,7 +309,7 @@ search_result find_route(play_session& session, const search_limits& limits) {
         result.stopped_by = "the first frame";
         return result;
     }
-    nodes.push_back({first, -1, 0, 1, 0});
+    nodes.push_back({first, -1, 0, 1, 0, 1.0f});
     seen.emplace(session.key(first), 0);
     open.push({distance.frames(first), 1, 0});
     double nearest = distance.frames(first);
@@ -357,7 +362,7 @@ search_result find_route(play_session& session, const search_limits& limits) {
             }
             const int index = static_cast<int>(nodes.size());
             const int deaths = current.deaths + (outcome == STEP_DIED ? 1 : 0);
-            nodes.push_back({next, best.index, codes[i], current.frames + 1, deaths});
+            nodes.push_back({next, best.index, codes[i], current.frames + 1, deaths, 0.0f});
             seen.emplace(key, index);
             const double to_go = distance.frames(next);
             if (to_go < nearest) {
@@ -365,7 +370,15 @@ search_result find_route(play_session& session, const search_limits& limits) {
                 result.farthest = next.hero;
                 result.farthest_frame = current.frames + 1;
             }
-            const double cost = current.frames + 1 + double(deaths) * DEATH_COST;
+            // A press or a change of the keys held is something to do: of two
+            // routes as long, the one a player would rather play costs less.
+            const bool pressed = (codes[i] & (IN_JUMP | IN_HINT)) != 0;
+            const bool changed =
+                (codes[i] & (IN_LEFT | IN_RIGHT)) != (current.input & (IN_LEFT | IN_RIGHT));
+            const float cost = current.cost + 1.0f + (pressed ? PRESS_COST : 0.0f) +
+                               (changed ? CHANGE_COST : 0.0f) +
+                               (outcome == STEP_DIED ? DEATH_COST : 0.0f);
+            nodes.back().cost = cost;
             open.push({cost + HEURISTIC_WEIGHT * to_go, current.frames + 1, index});
         }
     }

@@ -44,3 +44,27 @@ TEST(LevelFairness, OnlyJumpsFromTheGroundCount) {
     ASSERT_EQ(report.jumps.size(), 1u);
     EXPECT_EQ(report.jumps[0].frame, 2);
 }
+
+TEST(LevelFairness, AJumpOntoWallsTheHeroCannotSeeIsBlind) {
+    // The same hop onto two invisible walls, without and with the shades on.
+    const struct {
+        const char* drawing;
+        bool blind;
+    } cases[] = {
+        {"Blind\n##########\n#........#\n#........#\n#@....ii.G\n##########\n", true},
+        {"Seen\n##########\n#........#\n#........#\n#@h...ii.G\n##########\n", false},
+    };
+    demo route;
+    std::string error;
+    ASSERT_TRUE(parse_demo("level 1\nwait 1\nright 22\nright+jump 1\nright 8\n", route, error));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawing);
+        quiet_output quiet;
+        std::unique_ptr<play_session> session(
+            new play_session(drawn(c.drawing), session_options()));
+        const fairness_report report = measure_fairness(*session, frames_of(route));
+        ASSERT_EQ(report.jumps.size(), 1u);
+        EXPECT_EQ(report.jumps[0].blind, c.blind);
+        EXPECT_EQ(report.blind, c.blind ? 1 : 0);
+    }
+}
