@@ -18,6 +18,7 @@
 #include "playback.h"
 #include "search.h"
 #include "session.h"
+#include "stress.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ const char* const USAGE =
     "  shot FILE OUT [--reveal]\n"
     "                         a picture of the level as the game draws it (PNG, or BMP)\n"
     "  from-drawing DRAWING   a level drawn in text, as a level file on standard output\n"
+    "  stress WIDTH HEIGHT ENEMIES\n"
+    "                         a level made to load the game, for benchmarks, on standard output\n"
     "Level numbers come from levelNN.lvl names (1 for any other name); for check, solve,\n"
     "reach and shot --number N sets one, for play and fairness the replay's level line.\n";
 
@@ -427,6 +430,21 @@ int from_drawing(arguments& args) {
     return 0;
 }
 
+int stress(arguments& args) {
+    if (args.leftovers() || args.files.size() != 3) {
+        return usage_error("stress takes a width, a height and a number of enemies");
+    }
+    const int width = std::atoi(args.files[0].c_str());
+    const int height = std::atoi(args.files[1].c_str());
+    const int enemies = std::atoi(args.files[2].c_str());
+    const std::string level = stress_level(width, height, enemies);
+    if (level.empty() || enemies < 0) {
+        return usage_error("stress wants at least 64 by 64 pixels and no fewer than 0 enemies");
+    }
+    std::printf("%s", level.c_str());
+    return 0;
+}
+
 struct command {
     const char* name;
     int (*run)(arguments& args);
@@ -441,6 +459,7 @@ const command commands[] = {
     {"reach", reach, true},
     {"shot", shot, true},
     {"from-drawing", from_drawing, false},
+    {"stress", stress, false},
 };
 
 } // namespace

@@ -1,0 +1,309 @@
+// How long the game's frame takes, part by part, on every shipped level and
+// on two levels made to load it, beside the least any frame must do (the
+// floor), all measured in one run so that the ratios hold whatever the
+// machine. Headless by default; under a real display with
+// SDL_VIDEODRIVER=x11 it measures the presentation through X.
+//
+//   build/bench/zestrel_bench [--benchmark_filter=...]
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo.h"
+#include "levels.h"
+#include "main.h"
+#include "player.h"
+#include "session.h"
+#include "stress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct bench_level {
+    std::string name; // "level01", "stress60"
+    std::string file;
+    int number;
+};
+
+std::vector<bench_level> levels;
+std::string scratch;
+
+// The hero runs right and left and jumps now and then, and never runs out
+// of lives: every frame does the work of play.
+demo running_demo() {
+    demo d;
+    std::string error;
+    parse_demo("right+jump 40\nleft 40\nright 20\nleft+jump 20\n", d, error);
+    return d;
+}
+
+// A level with its hero, drawn into a window of its size.
+struct game {
+    explicit game(const bench_level& l) : level(l.file, screen) {
+        level.set_number(l.number);
+        level.save_progress(false);
+        level.load();
+        screen = SDL_SetVideoMode(level.wid(), level.ht(), 32, 0);
+        level.set_target(screen);
+        const SDL_Rect start = level.start_point();
+        hero.reset(new Player(start.x, start.y));
+        hero->lives = 1 << 30;
+        shell.frame_cap = false;
+        shell.show_endings = false;
+        route = running_demo();
+        cursor.reset(new demo_cursor(route));
+        shell.playback = cursor.get();
+    }
+    // The demo again from its start when it runs out.
+    void rewind() {
+        cursor.reset(new demo_cursor(route));
+        shell.playback = cursor.get();
+        shell.quit = false;
+    }
+    frame_input next_input() {
+        frame_input input;
+        if (!cursor->next(input)) {
+            rewind();
+            cursor->next(input);
+        }
+        return input;
+    }
+
+    Level level;
+    std::unique_ptr<Player> hero;
+    shell_state shell;
+    demo route;
+    std::unique_ptr<demo_cursor> cursor;
+};
+
+void frame(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        if (run_frame(g.shell, g.level, *g.hero) != FRAME_NEXT) {
+            g.rewind();
+        }
+    }
+}
+
+void simulation(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        feed_input(g.next_input(), g.level, *g.hero);
+        g.hero->move(&g.level);
+        g.level.step_enemies();
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void clear(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+    }
+}
+
+void level_drawing(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        g.level.display();
+    }
+}
+
+void hero_drawing(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        g.hero->display(screen);
+    }
+}
+
+void flip(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        SDL_Flip(screen);
+    }
+}
+
+void load(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    for (auto _ : state) {
+        g.level.load();
+    }
+}
+
+// The floor: what no frame can do without.
+void floor_memcpy(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    std::vector<Uint8> from(static_cast<size_t>(screen->pitch) * screen->h, 1);
+    std::vector<Uint8> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+
+SDL_Surface* full_picture() {
+    SDL_Surface* picture =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, screen->format->Rmask,
+                             screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 120, 80, 40));
+    return picture;
+}
+
+void floor_clear_blit(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    SDL_Surface* picture = full_picture();
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+        SDL_BlitSurface(picture, nullptr, screen, nullptr);
+    }
+    SDL_FreeSurface(picture);
+}
+
+void floor_clear_blit_flip(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    SDL_Surface* picture = full_picture();
+    for (auto _ : state) {
+        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+        SDL_BlitSurface(picture, nullptr, screen, nullptr);
+        SDL_Flip(screen);
+    }
+    SDL_FreeSurface(picture);
+}
+
+struct part {
+    const char* name;
+    void (*run)(benchmark::State&, const bench_level*);
+};
+
+const part parts[] = {
+    {"Frame", frame},
+    {"Simulation", simulation},
+    {"Clear", clear},
+    {"LevelDrawing", level_drawing},
+    {"HeroDrawing", hero_drawing},
+    {"Flip", flip},
+    {"Load", load},
+    {"FloorMemcpy", floor_memcpy},
+    {"FloorClearBlit", floor_clear_blit},
+    {"FloorClearBlitFlip", floor_clear_blit_flip},
+};
+
+// Collects each result as it is shown, for the ratios after the run.
+class collecting_reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                results[run.benchmark_name()] = run.GetAdjustedRealTime();
+                rates[run.benchmark_name()] =
+                    run.counters.count("frames/s") ? run.counters.at("frames/s").value : 0.0;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> results;
+    std::map<std::string, double> rates;
+};
+
+double find(const std::map<std::string, double>& results, const std::string& part,
+            const std::string& level) {
+    for (const auto& entry : results) {
+        if (entry.first.rfind(part + "/" + level, 0) == 0) {
+            return entry.second;
+        }
+    }
+    return 0.0;
+}
+
+void print_ratios(const collecting_reporter& reporter) {
+    std::printf("\n%-10s %10s %10s %8s %12s %9s %12s\n", "level", "frame us", "floor us", "frame/",
+                "no flip/", "load us", "sim frames/s");
+    std::printf("%-10s %10s %10s %8s %12s %9s %12s\n", "", "", "(+flip)", "floor", "floor", "", "");
+    for (const bench_level& l : levels) {
+        const double whole = find(reporter.results, "Frame", l.name);
+        const double flip_time = find(reporter.results, "Flip", l.name);
+        const double floor_flip = find(reporter.results, "FloorClearBlitFlip", l.name);
+        const double floor_plain = find(reporter.results, "FloorClearBlit", l.name);
+        const double load_time = find(reporter.results, "Load", l.name);
+        const double rate = find(reporter.rates, "Simulation", l.name);
+        if (whole == 0.0 || floor_flip == 0.0) {
+            continue;
+        }
+        // Times are in microseconds, the unit every benchmark here reports in.
+        std::printf("%-10s %10.1f %10.1f %8.2f %12.2f %9.1f %12.0f\n", l.name.c_str(), whole,
+                    floor_flip, whole / floor_flip,
+                    floor_plain > 0 ? (whole - flip_time) / floor_plain : 0.0, load_time, rate);
+    }
+}
+
+void set_up() {
+    // Headless unless told otherwise: through X with SDL_VIDEODRIVER=x11.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::current_path(ZESTREL_SOURCE_DIR);
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
+    TTF_Init();
+    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+    screen = SDL_SetVideoMode(640, 480, 32, 0);
+    char folder[] = "/tmp/zestrel-bench-XXXXXX";
+    scratch = mkdtemp(folder) ? folder : "/tmp";
+    for (int n = 1; n <= 99; ++n) {
+        char file[64];
+        std::snprintf(file, sizeof file, "data/levels/level%02d.lvl", n);
+        if (!fs::exists(file)) {
+            break;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "level%02d", n);
+        levels.push_back({name, file, n});
+    }
+    const struct {
+        const char* name;
+        int width, height, enemies;
+    } stress[] = {{"stress60", 640, 480, 60}, {"stress400", 1920, 1080, 400}};
+    for (const auto& s : stress) {
+        const std::string file = scratch + "/" + s.name + ".lvl";
+        std::ofstream(file) << stress_level(s.width, s.height, s.enemies);
+        levels.push_back({s.name, file, 1});
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    set_up();
+    // The game's messages (a level's load, a death's lives) would drown the
+    // table: they go nowhere, and the table to the real standard output.
+    std::ostream table(std::cout.rdbuf());
+    std::unique_ptr<quiet_output> quiet(new quiet_output);
+    for (const bench_level& l : levels) {
+        for (const part& p : parts) {
+            benchmark::RegisterBenchmark((std::string(p.name) + "/" + l.name).c_str(), p.run, &l)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    collecting_reporter reporter;
+    reporter.SetOutputStream(&table);
+    reporter.SetErrorStream(&table);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_ratios(reporter);
+    quiet.reset();
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    return 0;
+}
