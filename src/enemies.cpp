@@ -1,6 +1,9 @@
 #include "enemies.h"
 
+#include <algorithm>
+
 #include "constants.h"
+#include "grid.h"
 #include "utils.h"
 
 // No level reaches this far (positions are 16-bit). An enemy gets here by
@@ -62,6 +65,40 @@ void enemy::move(object_table& objects) {
                 turn();
             }
         }
+    }
+}
+
+void enemy::meet(const std::vector<SDL_Rect>& list, const std::vector<int>& places) {
+    for (int place : places) {
+        scan_index = static_cast<unsigned int>(place);
+        if (overlaps(list[scan_index])) {
+            turn();
+        }
+    }
+}
+
+void enemy::move(object_table& objects, const object_grid& grid) {
+    if (!object_grid_in_use()) {
+        move(objects);
+        return;
+    }
+    x += static_cast<unsigned int>(dir);
+    if (x >= WORLD_LIMIT) {
+        turn();
+    }
+    // A turn puts the enemy back where it stood, and a second one forward
+    // again: it is only ever at one of these two places while it looks.
+    const int here = static_cast<int>(x);
+    const int left = std::min(here, here - dir);
+    static std::vector<int> places;
+    static const int turning_kinds[] = {MARKER, WALL};
+    for (int kind : turning_kinds) {
+        if (static_cast<size_t>(kind) >= objects.size()) {
+            continue;
+        }
+        places.clear();
+        grid.near(kind, left, static_cast<int>(y), box.w + 1, box.h, places);
+        meet(objects[kind], places);
     }
 }
 

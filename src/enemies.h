@@ -10,6 +10,8 @@
 // One list of rectangles per tile kind, indexed by the kind.
 typedef std::vector<std::vector<SDL_Rect>> object_table;
 
+class object_grid;
+
 // A hungry little creature that paces along one row, one pixel per frame,
 // turning back at walls and markers.
 class enemy {
@@ -20,6 +22,9 @@ class enemy {
     enemy& operator=(const enemy&) = delete;
 
     void move(object_table& objects);
+    // The same step, looking only at the walls and markers the grid puts
+    // near the enemy.
+    void move(object_table& objects, const object_grid& grid);
     void display(SDL_Surface* target);
     bool check_collision(SDL_Rect r);
     void set_clips();
@@ -38,6 +43,7 @@ class enemy {
 
   private:
     void turn();
+    void meet(const std::vector<SDL_Rect>& list, const std::vector<int>& places);
     bool overlaps(const SDL_Rect& r) const;
 
     unsigned int x;

@@ -57,6 +57,15 @@ void Level::clear_contents() {
     for (std::vector<SDL_Rect>& list : objects) {
         list.clear();
     }
+    grid_stale = true;
+}
+
+const object_grid& Level::objects_grid() {
+    if (grid_stale) {
+        grid_index.build(objects, columns(), rows());
+        grid_stale = false;
+    }
+    return grid_index;
 }
 
 // Reads one integer token. Tells a missing token from one that is not a number.
@@ -232,6 +241,7 @@ bool Level::load() {
         }
     }
     say("Objects loaded.\n");
+    grid_stale = true;
     just_loaded = true;
     iwalls_visible = false;
     failure = LOAD_OK;
@@ -243,6 +253,7 @@ void Level::load_empty_level(int w, int h) {
     for (std::vector<SDL_Rect>& list : objects) {
         list.clear();
     }
+    grid_stale = true;
     say("Empty level loaded.\n");
 }
 
@@ -274,15 +285,17 @@ void Level::display() {
                           target, nullptr);
         }
     }
+    const object_grid& grid = objects_grid();
     for (enemy* e : enemies) {
-        e->move(objects);
+        e->move(objects, grid);
         e->display(target);
     }
 }
 
 void Level::step_enemies() {
+    const object_grid& grid = objects_grid();
     for (enemy* e : enemies) {
-        e->move(objects);
+        e->move(objects, grid);
     }
 }
 
@@ -316,6 +329,7 @@ void Level::modLevel(bool add, int kind, int index, SDL_Rect* rect) {
         return;
     }
     std::vector<SDL_Rect>& list = objects[kind];
+    grid_stale = true;
     if (!add) {
         if (index >= 0 && static_cast<size_t>(index) < list.size()) {
             list.erase(list.begin() + index);

@@ -9,6 +9,7 @@
 
 #include "constants.h"
 #include "enemies.h"
+#include "grid.h"
 
 // One fault found while reading a level file. Faults of a cell name its
 // column and row; faults of the whole file have column -1.
@@ -82,6 +83,10 @@ class Level {
     int num() const { return number; }
     SDL_Rect& data(int kind, int index) { return objects[kind][index]; }
     object_table& data_complete() { return objects; }
+    // The objects by cell, brought up to date with the lists when they changed.
+    const object_grid& objects_grid();
+    // Whoever changes the lists through data_complete() says so here.
+    void objects_changed() { grid_stale = true; }
     std::vector<enemy*>& data_enemies() { return enemies; }
 
     // The shell hands over the new display surface after every window change:
@@ -131,6 +136,8 @@ class Level {
     bool iwalls_visible;
     load_failure failure;
     bool saves_progress = true;
+    object_grid grid_index;
+    bool grid_stale = true;
     int hints_closed = 0;
 };
 

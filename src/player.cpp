@@ -6,6 +6,7 @@
 #include <string>
 
 #include "constants.h"
+#include "grid.h"
 #include "levels.h"
 #include "utils.h"
 
@@ -252,10 +253,22 @@ bool Player::overlaps(const SDL_Rect& r) const {
     return r.x < x + box.w && x < r.x + r.w && r.y < y + box.h && y < r.y + r.h;
 }
 
-int Player::first_overlap(const std::vector<SDL_Rect>& list) const {
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (overlaps(list[i])) {
-            return static_cast<int>(i);
+int Player::first_overlap(const std::vector<SDL_Rect>& list, int kind,
+                          const object_grid& grid) const {
+    if (!object_grid_in_use()) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (overlaps(list[i])) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    near_places.clear();
+    grid.near(kind, x, y, box.w, box.h, near_places);
+    // In list order, so the first that overlaps is the first of the list.
+    for (int place : near_places) {
+        if (overlaps(list[static_cast<size_t>(place)])) {
+            return place;
         }
     }
     return -1;
@@ -314,12 +327,13 @@ static const pass_rule upward_rules[] = {
 };
 
 template <size_t N>
-void Player::pixel_step(object_table& objects, int dx, int dy, const pass_rule (&rules)[N]) {
+void Player::pixel_step(object_table& objects, const object_grid& grid, int dx, int dy,
+                        const pass_rule (&rules)[N]) {
     x += dx;
     y += dy;
     for (const pass_rule& rule : rules) {
         const std::vector<SDL_Rect>& list = objects[rule.kind];
-        const int hit = first_overlap(list);
+        const int hit = first_overlap(list, rule.kind, grid);
         if (rule.action == GROUND && !list.empty()) {
             // Whether a wall is right below is decided afresh in every step;
             // a level without walls keeps what the hero had.
@@ -480,21 +494,23 @@ void Player::move(Level* level) {
         yvel = max_fall;
     }
 
+    // Nothing changes the lists during the passes.
+    const object_grid& grid = level->objects_grid();
     // A blocked pixel step is undone but the pass goes on, so a velocity of
     // v always makes ceil(|v|) attempts.
     if (xvel > 0.0f) {
         for (int i = 0; i < xvel; ++i) {
-            pixel_step(objects, 1, 0, sideways_rules);
+            pixel_step(objects, grid, 1, 0, sideways_rules);
         }
     } else {
         for (int i = 0; i > xvel; --i) {
-            pixel_step(objects, -1, 0, sideways_rules);
+            pixel_step(objects, grid, -1, 0, sideways_rules);
         }
     }
 
     if (yvel > 0.0f) {
         for (int i = 0; i < yvel; ++i) {
-            pixel_step(objects, 0, 1, downward_rules);
+            pixel_step(objects, grid, 0, 1, downward_rules);
             if (y > FALL_OUT_Y) {
                 die(level->start_point());
                 return;
@@ -502,7 +518,7 @@ void Player::move(Level* level) {
         }
     } else {
         for (int i = 0; i > yvel; --i) {
-            pixel_step(objects, 0, -1, upward_rules);
+            pixel_step(objects, grid, 0, -1, upward_rules);
         }
     }
 
@@ -525,7 +541,8 @@ void Player::move(Level* level) {
     }
 
     // Only the first sign under the hero counts.
-    int sign = first_overlap(objects[HINT]);
+    // A key or a door taken, or a new level, changed the lists: a new grid.
+    int sign = first_overlap(objects[HINT], HINT, level->objects_grid());
     if (sign >= 0) {
         if (hint_pressed) {
             level->showHint(sign);
@@ -533,7 +550,7 @@ void Player::move(Level* level) {
         hint_pressed = false;
     }
 
-    int milk = first_overlap(objects[MILK]);
+    int milk = first_overlap(objects[MILK], MILK, level->objects_grid());
     if (milk >= 0) {
         ++lives;
         take(level, MILK, milk);

@@ -10,6 +10,7 @@
 #include "timer.h"
 
 class Level;
+class object_grid;
 struct pass_rule;
 
 // The hero's forms; there is no form 2.
@@ -93,13 +94,15 @@ class Player {
     // Renders "Lives: N" for the current lives, replacing the old counter.
     void make_lives_text();
     bool overlaps(const SDL_Rect& r) const;
-    // Index of the first rectangle of the list the hero overlaps, or -1.
-    int first_overlap(const std::vector<SDL_Rect>& list) const;
+    // Index of the first rectangle of the kind's list the hero overlaps, or
+    // -1; the grid names the few that can.
+    int first_overlap(const std::vector<SDL_Rect>& list, int kind, const object_grid& grid) const;
     // Remembers the contact; index < 0 leaves touched_index alone.
     void record(int kind, int index);
     // Moves the hero one pixel and meets the pass's lists by its rules.
     template <size_t N>
-    void pixel_step(object_table& objects, int dx, int dy, const pass_rule (&rules)[N]);
+    void pixel_step(object_table& objects, const object_grid& grid, int dx, int dy,
+                    const pass_rule (&rules)[N]);
     // Clears the object's cell and removes it from its list.
     void take(Level* level, int kind, int index);
     void meet_enemies(Level* level);
@@ -109,6 +112,8 @@ class Player {
 
     // Position in its list of the last key, shades or door recorded in move().
     int touched_index = 0;
+    // Scratch for the grid's answers, kept so a frame allocates nothing.
+    mutable std::vector<int> near_places;
 };
 
 #endif

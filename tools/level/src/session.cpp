@@ -344,6 +344,7 @@ void play_session::restore_lists(int taken_id) {
     if (lists_cleared) {
         // A goal reached: the level emptied its lists looking for the next one.
         lists = original;
+        world->objects_changed();
         lists_cleared = false;
         lists_taken = 0;
     }
@@ -362,6 +363,7 @@ void play_session::restore_lists(int taken_id) {
         }
         world->modGrid(rect.x / SNAP_X, rect.y / SNAP_Y, taken[r] ? NOTHING : item.kind);
     }
+    world->objects_changed();
     lists_taken = taken_id;
 }
 

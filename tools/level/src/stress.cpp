@@ -1,5 +1,6 @@
 #include "stress.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "constants.h"
@@ -34,7 +35,13 @@ std::string stress_level(int width, int height, int enemies) {
         }
         walk_rows.push_back(r - 1);
     }
-    walk_rows.push_back(rows - 2);
+    // One row stays the hero's: above the fall-out line at 480 (below it
+    // the hero would die every frame), on a floor of its own, with no lane.
+    const int hero_row = std::min(rows - 2, 480 / SNAP_Y - 2);
+    for (int c = 1; c < columns - 1; ++c) {
+        grid[c][hero_row + 1] = WALL;
+        grid[c][hero_row] = NOTHING;
+    }
     // Markers close each lane; enemies go round the lanes until all are placed.
     struct lane {
         int row;
@@ -43,6 +50,9 @@ std::string stress_level(int width, int height, int enemies) {
     };
     std::vector<lane> lanes;
     for (int row : walk_rows) {
+        if (row == hero_row || row == hero_row + 1) {
+            continue;
+        }
         for (int c = 2; c + LANE < columns - 1; c += LANE) {
             grid[c][row] = MARKER;
             grid[c + LANE][row] = MARKER;
@@ -59,8 +69,8 @@ std::string stress_level(int width, int height, int enemies) {
             break; // every lane is full
         }
     }
-    grid[1][rows - 2] = START;
-    grid[columns - 2][rows - 2] = GOAL;
+    grid[1][hero_row] = START;
+    grid[columns - 2][hero_row] = GOAL;
     std::string text = std::to_string(width) + "\n" + std::to_string(height) + "\n";
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {

@@ -6,8 +6,8 @@
 
 // A level of the given size in pixels: walls round it, floors every few
 // rows with gaps to fall through, and the enemies spread over lanes between
-// markers on every floor; the start at the bottom left, the goal at the
-// bottom right. The same arguments always give the same level.
+// markers on every floor but the bottom one, where the hero starts (left)
+// and the goal is (right). The same arguments always give the same level.
 std::string stress_level(int width, int height, int enemies);
 
 #endif

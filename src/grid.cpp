@@ -1,0 +1,93 @@
+#include "grid.h"
+
+#include <algorithm>
+
+#include "constants.h"
+
+namespace {
+
+// Division that rounds down, for places left of or above the level.
+int cell_of(int pixel, int size) {
+    return pixel >= 0 ? pixel / size : -((-pixel + size - 1) / size);
+}
+
+bool grid_in_use = true;
+
+} // namespace
+
+void use_object_grid(bool use) {
+    grid_in_use = use;
+}
+
+bool object_grid_in_use() {
+    return grid_in_use;
+}
+
+void object_grid::build(const object_table& objects, int level_columns, int level_rows) {
+    columns = std::max(level_columns, 0);
+    rows = std::max(level_rows, 0);
+    const size_t cells = static_cast<size_t>(columns) * rows;
+    kinds.assign(objects.size(), kind_cells());
+    for (size_t kind = 0; kind < objects.size(); ++kind) {
+        kind_cells& k = kinds[kind];
+        // Counted first, then filled: two passes keep it to three arrays.
+        std::vector<int> count(cells + 1, 0);
+        const std::vector<SDL_Rect>& list = objects[kind];
+        auto each_cell = [&](const SDL_Rect& r, auto&& visit) {
+            const int c0 = cell_of(r.x, SNAP_X);
+            const int c1 = cell_of(r.x + r.w - 1, SNAP_X);
+            const int r0 = cell_of(r.y, SNAP_Y);
+            const int r1 = cell_of(r.y + r.h - 1, SNAP_Y);
+            bool beyond = c0 < 0 || r0 < 0 || c1 >= columns || r1 >= rows;
+            for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c) {
+                for (int row = std::max(r0, 0); row <= std::min(r1, rows - 1); ++row) {
+                    visit(static_cast<size_t>(c) * rows + row);
+                }
+            }
+            return beyond;
+        };
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].w == 0 || list[i].h == 0) {
+                continue; // overlaps nothing
+            }
+            if (each_cell(list[i], [&](size_t cell) { ++count[cell + 1]; })) {
+                k.outside.push_back(static_cast<int>(i));
+            }
+        }
+        for (size_t cell = 0; cell < cells; ++cell) {
+            count[cell + 1] += count[cell];
+        }
+        k.first = count;
+        k.places.resize(static_cast<size_t>(count[cells]));
+        std::vector<int> next(count.begin(), count.end() - 1);
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].w == 0 || list[i].h == 0) {
+                continue;
+            }
+            each_cell(list[i], [&](size_t cell) { k.places[next[cell]++] = static_cast<int>(i); });
+        }
+    }
+}
+
+void object_grid::near(int kind, int x, int y, int w, int h, std::vector<int>& out) const {
+    const size_t from = out.size();
+    if (kind < 0 || static_cast<size_t>(kind) >= kinds.size() || w <= 0 || h <= 0) {
+        return;
+    }
+    const kind_cells& k = kinds[static_cast<size_t>(kind)];
+    out.insert(out.end(), k.outside.begin(), k.outside.end());
+    const int c0 = std::max(cell_of(x, SNAP_X), 0);
+    const int c1 = std::min(cell_of(x + w - 1, SNAP_X), columns - 1);
+    const int r0 = std::max(cell_of(y, SNAP_Y), 0);
+    const int r1 = std::min(cell_of(y + h - 1, SNAP_Y), rows - 1);
+    for (int c = c0; c <= c1; ++c) {
+        for (int r = r0; r <= r1; ++r) {
+            const size_t cell = static_cast<size_t>(c) * rows + r;
+            out.insert(out.end(), k.places.begin() + k.first[cell],
+                       k.places.begin() + k.first[cell + 1]);
+        }
+    }
+    // An object over several cells comes once, and in list order.
+    std::sort(out.begin() + static_cast<long>(from), out.end());
+    out.erase(std::unique(out.begin() + static_cast<long>(from), out.end()), out.end());
+}

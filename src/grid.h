@@ -1,0 +1,40 @@
+#ifndef ZESTREL_GRID_H
+#define ZESTREL_GRID_H
+
+#include <SDL/SDL.h>
+
+#include <vector>
+
+#include "enemies.h"
+
+// Which objects of each kind reach into each cell of a level, so that a
+// contact test looks at the few objects near a rectangle instead of whole
+// lists. It only narrows the search: every caller still tests its own
+// overlap on what it gets, in list order, so nothing a player or a replay
+// sees changes.
+class object_grid {
+  public:
+    void build(const object_table& objects, int columns, int rows);
+
+    // Appends, each once and in list order, the place in the kind's list of
+    // every object that reaches into the area; no other object can overlap it.
+    void near(int kind, int x, int y, int w, int h, std::vector<int>& out) const;
+
+  private:
+    int columns = 0;
+    int rows = 0;
+    // Per kind: for each cell, its objects' places, packed one cell after another.
+    struct kind_cells {
+        std::vector<int> first; // where each cell's places begin; one more entry at the end
+        std::vector<int> places;
+        std::vector<int> outside; // objects reaching beyond the level, always looked at
+    };
+    std::vector<kind_cells> kinds;
+};
+
+// Whether contact tests ask the grid (the game) or scan whole lists (the
+// tests that hold the two to the same answers).
+void use_object_grid(bool use);
+bool object_grid_in_use();
+
+#endif
