@@ -41,6 +41,7 @@ Level::Level(std::string filename, SDL_Surface* target)
 }
 
 Level::~Level() {
+    SDL_FreeSurface(background);
     for (SDL_Surface* image : images) {
         SDL_FreeSurface(image);
     }
@@ -242,6 +243,7 @@ bool Level::load() {
     }
     say("Objects loaded.\n");
     grid_stale = true;
+    background_stale = true;
     just_loaded = true;
     iwalls_visible = false;
     failure = LOAD_OK;
@@ -254,6 +256,7 @@ void Level::load_empty_level(int w, int h) {
         list.clear();
     }
     grid_stale = true;
+    background_stale = true;
     say("Empty level loaded.\n");
 }
 
@@ -273,8 +276,13 @@ int Level::cell(int column, int row) const {
     return grid[column][row];
 }
 
-void Level::display() {
-    just_loaded = false;
+static bool background_picture_in_use = true;
+
+void use_background_picture(bool use) {
+    background_picture_in_use = use;
+}
+
+void Level::draw_cells(SDL_Surface* onto) {
     for (size_t c = 0; c < grid.size(); ++c) {
         for (size_t r = 0; r < grid[c].size(); ++r) {
             const int kind = grid[c][r];
@@ -282,9 +290,61 @@ void Level::display() {
                 continue;
             }
             apply_surface(static_cast<int>(c) * SNAP_X, static_cast<int>(r) * SNAP_Y, images[kind],
-                          target, nullptr);
+                          onto, nullptr);
         }
     }
+}
+
+void Level::display() {
+    just_loaded = false;
+    draw_cells(target);
+    const object_grid& grid = objects_grid();
+    for (enemy* e : enemies) {
+        e->move(objects, grid);
+        e->display(target);
+    }
+}
+
+bool Level::background_fits(Uint32 colour) const {
+    return background != nullptr && !background_stale && colour == background_colour &&
+           iwalls_visible == background_iwalls && background->w == target->w &&
+           background->h == target->h &&
+           background->format->BitsPerPixel == target->format->BitsPerPixel &&
+           background->format->Rmask == target->format->Rmask &&
+           background->format->Gmask == target->format->Gmask &&
+           background->format->Bmask == target->format->Bmask;
+}
+
+void Level::display_over(Uint32 colour) {
+    if (!background_picture_in_use || target == nullptr) {
+        if (target != nullptr) {
+            SDL_Rect whole = target->clip_rect;
+            SDL_FillRect(target, &whole, colour);
+        }
+        display();
+        return;
+    }
+    if (!background_fits(colour)) {
+        SDL_FreeSurface(background);
+        // In the window's own format, so that copying it is a plain copy.
+        background = SDL_CreateRGBSurface(SDL_SWSURFACE, target->w, target->h,
+                                          target->format->BitsPerPixel, target->format->Rmask,
+                                          target->format->Gmask, target->format->Bmask, 0);
+        if (background == nullptr) {
+            SDL_Rect whole = target->clip_rect;
+            SDL_FillRect(target, &whole, colour);
+            display();
+            return;
+        }
+        SDL_FillRect(background, nullptr, colour);
+        draw_cells(background);
+        background_colour = colour;
+        background_iwalls = iwalls_visible;
+        background_stale = false;
+    }
+    just_loaded = false;
+    SDL_Rect whole = target->clip_rect;
+    SDL_BlitSurface(background, &whole, target, &whole);
     const object_grid& grid = objects_grid();
     for (enemy* e : enemies) {
         e->move(objects, grid);
@@ -310,6 +370,7 @@ void Level::hide() {
 void Level::flipCrab() {
     SDL_FreeSurface(images[CRAB]);
     images[CRAB] = load_image("data/images/crabf.bmp");
+    background_stale = true;
 }
 
 void Level::modGrid(int column, int row, int kind) {
@@ -322,6 +383,7 @@ void Level::modGrid(int column, int row, int kind) {
         return;
     }
     grid[column][row] = kind;
+    background_stale = true;
 }
 
 void Level::modLevel(bool add, int kind, int index, SDL_Rect* rect) {

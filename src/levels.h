@@ -44,6 +44,10 @@ level_contents read_level_file(std::istream& in);
 // The text of a hint sign, or null where the level has none for it.
 const char* hint_text(int level, int number);
 
+// Whether display_over() keeps its picture of the background (the game) or
+// draws it afresh every frame (the test that holds the two to one picture).
+void use_background_picture(bool use);
+
 // What ends a hint screen, asked on every pass with the time it has been up.
 // The game waits for a key press; demos and tools end it themselves. A null
 // check puts the key wait back.
@@ -68,6 +72,11 @@ class Level {
     bool advance();
 
     void display();
+    // The frame's drawing of the level: its background colour and cells,
+    // then the enemies as display() moves and draws them. The colour and
+    // cells come from a picture kept of them, drawn again only when they
+    // change; what reaches the screen is the same to the pixel.
+    void display_over(Uint32 background_colour);
     // The enemies' step of display(), without drawing: one pixel each.
     void step_enemies();
     void reveal();
@@ -87,6 +96,8 @@ class Level {
     const object_grid& objects_grid();
     // Whoever changes the lists through data_complete() says so here.
     void objects_changed() { grid_stale = true; }
+    // The picture of the background kept for display_over(): null until drawn.
+    const SDL_Surface* background_picture() const { return background; }
     std::vector<enemy*>& data_enemies() { return enemies; }
 
     // The shell hands over the new display surface after every window change:
@@ -138,6 +149,12 @@ class Level {
     bool saves_progress = true;
     object_grid grid_index;
     bool grid_stale = true;
+    void draw_cells(SDL_Surface* onto);
+    bool background_fits(Uint32 colour) const;
+    SDL_Surface* background = nullptr;
+    bool background_stale = true;
+    Uint32 background_colour = 0;
+    bool background_iwalls = false;
     int hints_closed = 0;
 };
 

@@ -352,9 +352,7 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
     if (screen == nullptr) {
         return FRAME_FLIP_FAILED;
     }
-    SDL_Rect whole = screen->clip_rect;
-    SDL_FillRect(screen, &whole, shell.bg_colours[level.num() % 5]);
-    level.display();
+    level.display_over(shell.bg_colours[level.num() % 5]);
     player.display(screen);
     if (shell.frame_cap) {
         // Measured from the last flip, so the frame's own work counts too.
