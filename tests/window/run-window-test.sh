@@ -31,13 +31,23 @@ level=$(window '^Zestrel: ') || true
 [ -n "$level" ] || fail "no level window after a key"
 sleep 1
 import -window "$level" "$SHOTS/level01.png"
-[ "$(identify -format %wx%h "$SHOTS/level01.png")" = 640x480 ] || fail "level window is not 640x480"
-[ "$(xdotool getwindowname "$level")" = "Zestrel: FirstSteps" ] || fail "caption is not the first level's"
-# Open sky is the first level's white; the floor is made of wall tiles.
-[ "$(convert "$SHOTS/level01.png" -format '%[pixel:p{320,100}]' info:)" = "srgb(255,255,255)" ] ||
-  [ "$(convert "$SHOTS/level01.png" -format '%[pixel:p{320,100}]' info:)" = "white" ] || fail "no white sky"
-convert "$SHOTS/level01.png" -crop 16x16+80+464 +repage "$work/floor.png"
-[ "$(differ "$work/floor.png" "$root/data/images/wall.bmp")" = 0 ] || fail "the floor is not drawn"
+# The first level's size, name and an open and a wall cell, from its file.
+levelfile="$root/data/levels/level01.lvl"
+size="$(sed -n 1p "$levelfile")x$(sed -n 2p "$levelfile")"
+name=$(tail -n 1 "$levelfile")
+# Column and row of the first empty and the first wall cell clear of the
+# lives counter (top left), each drawn as the level's own background or wall.
+cells=$(awk 'NR > 2 && NF > 1 { c = NR - 3; for (r = 1; r <= NF; r++) {
+  if (c * 16 > 96 || r > 2) { if ($r == 0 && !e) e = c " " r - 1; if ($r == 1 && !w) w = c " " r - 1 } } }
+  END { print e, w }' "$levelfile")
+set -- $cells
+[ "$(identify -format %wx%h "$SHOTS/level01.png")" = "$size" ] || fail "level window is not $size"
+[ "$(xdotool getwindowname "$level")" = "Zestrel: $name" ] || fail "caption is not the first level's"
+# Open cells show the first level's white; walls are made of wall tiles.
+sky=$(convert "$SHOTS/level01.png" -format "%[pixel:p{$(($1 * 16 + 8)),$(($2 * 16 + 8))}]" info:)
+[ "$sky" = "srgb(255,255,255)" ] || [ "$sky" = "white" ] || fail "no white at an open cell ($sky)"
+convert "$SHOTS/level01.png" -crop "16x16+$(($3 * 16))+$(($4 * 16))" +repage "$work/floor.png"
+[ "$(differ "$work/floor.png" "$root/data/images/wall.bmp")" = 0 ] || fail "the walls are not drawn"
 
 "$work/close-window" "$level"
 status=0
