@@ -337,6 +337,12 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
     if (shell.quit) {
         return FRAME_QUIT;
     }
+    if (termination_requested()) {
+        // Ctrl+C or kill in play means what closing the window means.
+        shell.quit = true;
+        say("Exiting...\n");
+        return FRAME_QUIT;
+    }
     if (shell.playback == nullptr) {
         live_frame(shell, level, player);
     } else if (!demo_frame(shell, level, player)) {
@@ -457,6 +463,10 @@ int SDL_main(int argc, char* argv[]) {
     }
     if (!replaying) {
         splash_screen();
+    }
+    if (termination_requested()) {
+        say("Exiting...\n");
+        return 0;
     }
     screen = SDL_SetVideoMode(game_mode.width, game_mode.height, game_mode.bpp, 0);
     if (screen == nullptr) {

@@ -12,6 +12,8 @@ namespace {
 const int HALF_SEE_THROUGH = 128;
 const int OPAQUE = 255;
 const int TITLE_FADE_MS = 500;
+// A sound device that stalls never ends the fade: play starts anyway.
+const Uint32 TITLE_FADE_WAIT_MS = 1000;
 // The drop sound waits while two or more channels are busy.
 const int MAX_BUSY_FOR_DROP = 1;
 
@@ -97,7 +99,7 @@ void splash_screen() {
                                                            : "data/images/splash_complete.bmp");
     draw_title(title);
 
-    while (!title.done) {
+    while (!title.done && !termination_requested()) {
         while (SDL_PollEvent(&evt)) {
             title_event(title, evt);
         }
@@ -108,7 +110,10 @@ void splash_screen() {
 
     // Play starts in silence.
     Mix_FadeOutChannel(-1, TITLE_FADE_MS);
-    while (Mix_Playing(-1) != 0) {
+    const Uint32 fading_since = SDL_GetTicks();
+    while (Mix_Playing(-1) != 0 && !termination_requested() &&
+           SDL_GetTicks() - fading_since < TITLE_FADE_WAIT_MS) {
+        SDL_Delay(1);
     }
     Mix_FreeChunk(entry);
     Mix_FreeChunk(title.drop);
@@ -196,6 +201,7 @@ void show_credits_loser() {
                 done = true;
             }
         }
+        done = done || termination_requested();
         // The last pass still draws, so the picture is shown at least once.
         apply_surface(0, 0, picture, screen, nullptr);
         SDL_Flip(screen);

@@ -4,6 +4,8 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -151,4 +153,22 @@ void push_key(SDLKey key) {
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+Watchdog::Watchdog(int seconds, const char* reason)
+    : guard([this, seconds, reason] {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (!stopped.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
+              std::fprintf(stderr, "%s within %d s\n", reason, seconds);
+              std::_Exit(1);
+          }
+      }) {}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    stopped.notify_all();
+    guard.join();
 }

@@ -3,8 +3,11 @@
 
 #include <SDL/SDL.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A fresh working directory for one test: data/images, data/sound and
@@ -64,5 +67,21 @@ void drain_events();
 
 // Pushes a key press (down only) for the given key.
 void push_key(SDLKey key);
+
+// A screen that never lets go would stall the whole run: past the time
+// given, the process ends with a failure and the reason.
+class Watchdog {
+  public:
+    Watchdog(int seconds, const char* reason);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+  private:
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    std::thread guard;
+};
 
 #endif
