@@ -51,6 +51,21 @@ void stop_level_music(shell_state& shell) {
     shell.change_music = false;
 }
 
+// The window for a level, exactly its size: drawing assumes the window
+// holds the whole level. Null, after a message, when there is none.
+SDL_Surface* open_level_window(const Level& level) {
+    SDL_Surface* window = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
+    if (window == nullptr) {
+        say("Error setting up screen: " + sdl_error() + "\n");
+    } else if (window->w != level.wid() || window->h != level.ht()) {
+        say("Error setting up screen: the window is " + std::to_string(window->w) + " x " +
+            std::to_string(window->h) + ", not the level's " + std::to_string(level.wid()) + " x " +
+            std::to_string(level.ht()) + ".\n");
+        window = nullptr;
+    }
+    return window;
+}
+
 } // namespace
 
 void set_music_calls(const music_calls* calls) {
@@ -81,20 +96,23 @@ const char* level_music(int number) {
 void resume_checkpoint(shell_state& shell, Level& level) {
     std::ifstream in(CHECKPOINT_FILE);
     if (in) {
-        // Only the last word counts; a read that finds none keeps the one before.
-        while (in.good()) {
-            std::string word;
-            if (in >> word) {
-                shell.checkpoint_word = word;
-            }
-        }
+        shell.checkpoint_word = saved_checkpoint_word(in);
         shell.start_level = checkpoint_start_level(shell.checkpoint_word);
         if (shell.checkpoint_word == FINALE_WORD) {
             say("You've already beaten Zestrel!\n");
         }
     }
+    // Nothing is saved on the way: a level that fails before the one resumed
+    // at, or a kill meanwhile, must never leave an earlier word in the file.
+    const bool saving = level.saving_progress();
+    level.save_progress(false);
     while (level.num() < shell.start_level) {
         level.advance();
+    }
+    level.save_progress(saving);
+    if (shell.start_level > 1 && level.num() == shell.start_level &&
+        level.last_failure() == Level::LOAD_OK) {
+        level.save_reached_checkpoint();
     }
 }
 
@@ -151,10 +169,7 @@ void react_to_new_level(shell_state& shell, Level& level) {
     if (shell.music == nullptr) {
         say("Music failed to load! SDL: " + sdl_error() + "\n");
     }
-    screen = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
-    if (screen == nullptr) {
-        say("Error setting up screen: " + sdl_error() + "\n");
-    }
+    screen = open_level_window(level);
     level.set_target(screen);
     SDL_WM_SetCaption(("Zestrel: " + level.nam()).c_str(), nullptr);
 }
@@ -489,13 +504,13 @@ int SDL_main(int argc, char* argv[]) {
     // A level without a start has nowhere to put the hero: an empty screen
     // where it falls to its death again and again is no game.
     if (!level.has_start()) {
-        say("There is no level to play: " + level.file() + " has no start.\n");
+        // Said already where resuming reached it.
+        if (level.last_failure() != Level::LOAD_NO_START) {
+            say("There is no level to play: " + level.file() + " has no start.\n");
+        }
         return 1;
     }
-    screen = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
-    if (screen == nullptr) {
-        say("Error setting up screen: " + sdl_error() + "\n");
-    }
+    screen = open_level_window(level);
     level.set_target(screen);
     SDL_Rect start = level.start_point();
     Player player(start.x, start.y);

@@ -192,9 +192,11 @@ TEST(PlayerGoal, WithoutAPlayableNextLevelTheMoveEndsThere) {
     const EndCase cases[] = {
         {nullptr, true, false, GAME_WON},
         {"not a level\n", false, true, GAME_STOPPED},
+        // Without a START the hero would be stuck in the corner for good.
+        {"32\n16\n1\n7\nWalled\n", false, true, GAME_STOPPED},
     };
     for (const EndCase& c : cases) {
-        SCOPED_TRACE(c.next_file ? "broken next level" : "no next level");
+        SCOPED_TRACE(c.next_file ? c.next_file : "no next level");
         World world(goal_level());
         if (c.next_file) {
             world.sandbox.write(level_path(2), c.next_file);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "shell_play.h"
 
@@ -173,20 +174,35 @@ TEST(ShellKeys, SkippingPastTheLastLevelWinsWithoutMovingTheHero) {
 }
 
 TEST(ShellKeys, SkippingIntoABrokenLevelStopsTheGame) {
-    Play play;
-    play.sandbox.write(level_path(1), first_level());
-    play.sandbox.write(level_path(2), "not a level\n");
-    play.start();
-    ASSERT_EQ(play.frame(), FRAME_NEXT);
-    play.mixer.end_fades();
-
-    SlashHeld slash;
-    push_key(SDLK_0);
-    ASSERT_EQ(play.frame(), FRAME_NEXT);
-    EXPECT_EQ(play.player->end_game(), GAME_STOPPED);
-    EXPECT_TRUE(play.shell.quit);
-    EXPECT_EQ(play.count("The next level could not be loaded; the game ends here.\n"), 1);
-    EXPECT_FALSE(play.sandbox.exists("GameWon.txt")) << "a broken level passed for a win";
+    const struct {
+        const char* what;
+        const char* text; // null: a symlink that points at itself
+    } cases[] = {
+        {"not a level", "not a level\n"},
+        {"no START", "32\n16\n1\n7\nWalled\n"},
+        {"cannot be read", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play;
+        play.sandbox.write(level_path(1), first_level());
+        if (c.text != nullptr) {
+            play.sandbox.write(level_path(2), c.text);
+        } else {
+            std::filesystem::create_symlink("level02.lvl", level_path(2));
+        }
+        play.start();
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        play.mixer.end_fades();
+        SlashHeld slash;
+        push_key(SDLK_0);
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        EXPECT_EQ(play.player->end_game(), GAME_STOPPED);
+        EXPECT_TRUE(play.shell.quit);
+        EXPECT_EQ(play.count("The next level could not be loaded; the game ends here.\n"), 1);
+        EXPECT_FALSE(play.sandbox.exists("GameWon.txt")) << "a broken level passed for a win";
+        EXPECT_EQ(caption(), "Zestrel: Tiny") << "a level never played was set up";
+    }
 }
 
 TEST(ShellLevelChange, FirstFrameSizesTheWindowAndNamesTheLevel) {
