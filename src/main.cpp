@@ -134,6 +134,11 @@ void handle_shell_keys(Level& level, Player& player, const SDL_Event& event) {
         mixer_music().volume(mixer_music().volume(-1) == 0 ? 50 : 0);
     }
     if (event.key.keysym.sym == SDLK_0 && keystate != nullptr && keystate[SDLK_SLASH]) {
+        // Once the end is decided there is no next level to skip to: a second
+        // press would load one past the last and save its word.
+        if (player.end_game() != GAME_ON) {
+            return;
+        }
         say("CHEATER!\n");
         if (level.advance()) {
             SDL_Rect start = level.start_point();

@@ -173,6 +173,48 @@ TEST(ShellKeys, SkippingPastTheLastLevelWinsWithoutMovingTheHero) {
     EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
 }
 
+// With slash held, two presses of 0 in one frame on the last level: the
+// first wins the game, the second must not go on past it.
+TEST(ShellKeys, SkippingAgainAfterTheEndIsDecidedDoesNothing) {
+    const struct {
+        const char* what;
+        const char* next; // level 5: null when missing, else its text
+        Uint8 end;
+    } cases[] = {
+        {"won on the last level", nullptr, GAME_WON},
+        {"stopped on a broken one", "not a level\n", GAME_STOPPED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play;
+        NoDisplay no_display;
+        for (int n = 1; n <= 4; ++n) {
+            play.sandbox.write(level_path(n), first_level("Room" + std::to_string(n)));
+        }
+        if (c.next != nullptr) {
+            play.sandbox.write(level_path(5), c.next);
+        }
+        // The level after: a checkpoint level, whose word would be saved.
+        play.sandbox.write(level_path(6), first_level("Beyond"));
+        play.start();
+        while (play.level->num() < 4) {
+            ASSERT_TRUE(play.level->advance());
+        }
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        play.mixer.end_fades();
+
+        SlashHeld slash;
+        push_key(SDLK_0);
+        push_key(SDLK_0);
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        EXPECT_EQ(play.player->end_game(), c.end);
+        EXPECT_EQ(play.count("CHEATER!\n"), 1);
+        EXPECT_EQ(play.count("Loading " + level_path(6)), 0);
+        EXPECT_EQ(play.level->num(), 5);
+        EXPECT_FALSE(play.sandbox.exists("Check.ckp")) << play.sandbox.read("Check.ckp");
+    }
+}
+
 TEST(ShellKeys, SkippingIntoABrokenLevelStopsTheGame) {
     const struct {
         const char* what;
