@@ -39,6 +39,9 @@ static const int MAX_LEVEL_PIXELS = 4096;
 // Far more than a level of the largest size needs, however it is laid out:
 // a file may not make the game read for long or fill the memory.
 static const long MAX_LEVEL_FILE_BYTES = 1 << 20;
+// Every enemy looks at every wall and marker in each frame: past this many a
+// large level would take seconds a frame. The shipped levels have at most 4.
+static const int MAX_ENEMIES = 100;
 
 Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
@@ -157,6 +160,7 @@ level_contents read_level_file(std::istream& in) {
     const int row_count = read.height / SNAP_Y;
     read.grid.assign(column_count, std::vector<int>(row_count, NOTHING));
     bool ended = false;
+    int enemies = 0;
     for (int c = 0; c < column_count && !ended; ++c) {
         for (int r = 0; r < row_count && !ended; ++r) {
             int kind = NOTHING;
@@ -176,6 +180,14 @@ level_contents read_level_file(std::istream& in) {
             } else if (kind < 0 || kind >= TYPES) {
                 add_problem(read, "cell value " + std::to_string(kind),
                             " is not a tile kind; it is left empty.", c, r);
+            } else if (kind == ENEMY && ++enemies > MAX_ENEMIES) {
+                // Named once: the first one too many.
+                if (enemies == MAX_ENEMIES + 1) {
+                    add_problem(read, "enemy number " + std::to_string(enemies),
+                                " is one more than " + std::to_string(MAX_ENEMIES) +
+                                    "; it and any later ones are left empty.",
+                                c, r);
+                }
             } else {
                 read.grid[c][r] = kind;
             }

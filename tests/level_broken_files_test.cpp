@@ -166,6 +166,29 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
     }
 }
 
+// Each enemy looks at every wall and marker in every frame: a level may not
+// ask for so many that a frame takes seconds.
+TEST(LevelBrokenFiles, EnemiesPastTheHundredthAreLeftEmpty) {
+    Sandbox box;
+    box.without_art();
+    // One row of 103 cells: START, then 102 enemies.
+    std::vector<std::vector<int>> columns = {{4}};
+    columns.resize(103, {14});
+    box.write(FILE_NAME, level_text(103 * 16, 16, columns, "Swarm"));
+    Level level(FILE_NAME, screen);
+    CaptureStdout out;
+    ASSERT_TRUE(level.load());
+    const std::vector<std::string> lines = problems(out.text());
+    ASSERT_EQ(lines.size(), 1u) << out.text();
+    EXPECT_EQ(lines[0], FILE_NAME + ": enemy number 101 at column 101, row 0 is one more than "
+                                    "100; it and any later ones are left empty.");
+    EXPECT_EQ(level.data_enemies().size(), 100u);
+    EXPECT_EQ(level.data_enemies().back()->pos_x(), 100u * 16);
+    EXPECT_EQ(level.cell(100, 0), ENEMY);
+    EXPECT_EQ(level.cell(101, 0), NOTHING);
+    EXPECT_EQ(level.cell(102, 0), NOTHING);
+}
+
 // The largest window is a usable size, however few cells it has.
 TEST(LevelBrokenFiles, LargestLevelWithoutCellsIsEmptySpace) {
     Sandbox box;
