@@ -93,6 +93,29 @@ void Sandbox::without_art() const {
     fs::create_directory(images);
 }
 
+void Sandbox::replace(const std::string& relative, const std::string* contents) const {
+    // A linked folder on the way becomes a folder of links, so the change
+    // stays inside the sandbox.
+    fs::path at = root;
+    const fs::path file = fs::path(relative);
+    for (auto part = file.begin(); part != file.end(); ++part) {
+        at /= *part;
+        if (std::next(part) == file.end() || !fs::is_symlink(at) || !fs::is_directory(at)) {
+            continue;
+        }
+        const fs::path target = fs::read_symlink(at);
+        fs::remove(at);
+        fs::create_directory(at);
+        for (const auto& entry : fs::directory_iterator(target)) {
+            fs::create_symlink(entry.path(), at / entry.path().filename());
+        }
+    }
+    fs::remove(fs::path(root) / relative);
+    if (contents != nullptr) {
+        write(relative, *contents);
+    }
+}
+
 std::string level_path(int number) {
     char path[64];
     std::snprintf(path, sizeof path, "data/levels/level%02d.lvl", number);

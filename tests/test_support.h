@@ -28,6 +28,9 @@ class Sandbox {
     // Swaps the linked artwork for an empty folder: every kind then has no
     // image, so objects measure 16 x 16 whatever art the project holds.
     void without_art() const;
+    // Puts the test's own bytes in place of one linked data file, or takes
+    // it away (null); the other files stay linked.
+    void replace(const std::string& relative, const std::string* contents) const;
     const std::string& path() const { return root; }
 
   private:
