@@ -161,8 +161,15 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
             objects += list.size();
         }
         EXPECT_EQ(objects, static_cast<size_t>(level.columns() * level.rows()));
-        // Drawing walks every cell through the image table.
+        // Drawing walks every cell through the image table; a bad cell,
+        // empty now, draws nothing (and without art nothing is drawn at all).
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
         level.display();
+        for (int c = 0; c < level.columns(); ++c) {
+            for (int r = 0; r < level.rows(); ++r) {
+                EXPECT_EQ(pixel_rgb(screen, c * 16 + 8, r * 16 + 8), 0x010203u);
+            }
+        }
     }
 }
 
