@@ -17,9 +17,14 @@ const Uint32 TITLE_FADE_WAIT_MS = 1000;
 // The drop sound waits while two or more channels are busy.
 const int MAX_BUSY_FOR_DROP = 1;
 
+// Null, after a message naming the file, when it cannot be loaded.
 Mix_Chunk* load_sound(const char* file) {
     SDL_RWops* stream = SDL_RWFromFile(file, "rb");
-    return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (sound == nullptr) {
+        say(std::string(file) + " failed to load!\nSDL: " + SDL_GetError() + "\n");
+    }
+    return sound;
 }
 
 std::string credit_line(const std::string& role, const std::string& name) {
@@ -87,9 +92,6 @@ void title_event(title_screen& title, const SDL_Event& event) {
 void splash_screen() {
     Mix_Chunk* entry = load_sound("data/sound/DTS.wav");
     title_screen title = {nullptr, nullptr, load_sound("data/sound/waterdrop.wav"), false};
-    if (entry == nullptr) {
-        say(std::string("data/sound/DTS.wav failed to load!\nSDL: ") + SDL_GetError() + "\n");
-    }
     if (Mix_PlayChannel(-1, entry, 0) == -1) {
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
         std::fflush(stdout);
@@ -181,6 +183,9 @@ void show_credits() {
     }
     const music_calls& mix = mixer_music();
     Mix_Music* tune = mix.load("data/sound/music/YayIWon.mp3");
+    if (tune == nullptr) {
+        say(std::string("Music failed to load! SDL: ") + SDL_GetError() + "\n");
+    }
     mix.play(tune, 1);
     show_letter();
     mix.release(tune);
