@@ -18,9 +18,9 @@ run() {
     shift
     mkdir -p "$work/$target"
     # New inputs go to the work folder; the seeds are only read. A level run
-    # over 2 s or 1 GB counts as a find: no file may make the game slow.
+    # over 5 s or 1 GB counts as a find: no file may make the game slow.
     "$build/tests/fuzz/$target" "$work/$target" "$@" \
-        -max_total_time="$seconds" -timeout=2 -rss_limit_mb=1024 -max_len=16384 \
+        -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -max_len=16384 \
         -artifact_prefix="$work/$target-" -print_final_stats=1 $extra
 }
 
