@@ -6,8 +6,10 @@ set -eu
 packages="g++ make cmake pkg-config
 libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
 libgtest-dev ttf-bitstream-vera x11-utils lame
-xvfb xdotool imagemagick libx11-dev python3
-clang libclang-rt-14-dev"
+xvfb xdotool imagemagick libx11-dev python3"
+
+# The fuzz targets: clang and its fuzzer runtime.
+packages="$packages clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

@@ -31,7 +31,10 @@ void show_letter() {
         return;
     }
     // Enter closes it as well as the button; the viewer's own chatter stays
-    // off the game's output.
+    // off the game's output. Left to size itself the window made the letter
+    // scroll; 6x12 in 600x700 shows 50 lines of 80 characters whole, title
+    // bar included, on a 1024x768 screen, and a server without that font
+    // falls back to one that still fits today's letter.
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -42,6 +45,10 @@ void show_letter() {
                           const_cast<char*>("Close:0"),
                           const_cast<char*>("-default"),
                           const_cast<char*>("Close"),
+                          const_cast<char*>("-fn"),
+                          const_cast<char*>("6x12"),
+                          const_cast<char*>("-geometry"),
+                          const_cast<char*>("600x700"),
                           const_cast<char*>("-file"),
                           const_cast<char*>(LETTER_FILE),
                           nullptr};
