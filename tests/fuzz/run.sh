@@ -29,4 +29,6 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export ASAN_OPTIONS
 run level_fuzz "$root/data/levels" "$root/tests/fuzz/corpus/level"
 run checkpoint_fuzz "$root/tests/fuzz/corpus/checkpoint"
+# Only a run that found something leaves its folder behind.
+rm -rf "$work"
 echo "fuzzing found nothing in ${seconds} s per target"
