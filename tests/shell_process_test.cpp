@@ -171,12 +171,14 @@ TEST(ShellProcess, TerminationSignalsEndTheGameOnEveryScreen) {
         const char* demo;   // null: the title screen, waiting for a key
         const char* ready;  // printed just before the screen is up
         const char* frames; // the demo's report: how far it got
+        int delay_ms;       // after the ready text, to be well inside the screen
     } screens[] = {
-        {"title", nullptr, "SDL Initialized.\n", nullptr},
+        {"title", nullptr, "SDL Initialized.\n", nullptr, 300},
         // The hero falls onto the sign in the first frame and reads it: a
         // demo's hint screen stays up for a second and a half.
-        {"hint", "level 1\nhint 1\nwait 100000\n", "Objects loaded.\n", "Demo played: 1 frames"},
-        {"play", "level 1\nwait 100000\n", "Objects loaded.\n", nullptr},
+        {"hint", "level 1\nhint 1\nwait 100000\n", "Objects loaded.\n", "Demo played: 1 frames",
+         700},
+        {"play", "level 1\nwait 100000\n", "Objects loaded.\n", nullptr, 300},
     };
     for (int signal : {SIGTERM, SIGINT}) {
         for (const auto& s : screens) {
@@ -191,7 +193,7 @@ TEST(ShellProcess, TerminationSignalsEndTheGameOnEveryScreen) {
             SignalPlan plan;
             plan.signal = signal;
             plan.after_text = s.ready;
-            plan.delay_ms = 300;
+            plan.delay_ms = s.delay_ms;
             const GameRun run =
                 run_game(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, plan);
             ASSERT_GE(run.after_signal, 0) << "never got to the screen:\n" << run.out;
