@@ -485,20 +485,31 @@ static bool demo_frame(shell_state& shell, Level& level, Player& player) {
     return true;
 }
 
-frame_result run_frame(shell_state& shell, Level& level, Player& player) {
-    if (shell.quit) {
-        return FRAME_QUIT;
+// Ctrl+C or kill in play means what closing the window means, but the game
+// ends at once: nothing more of the frame is done.
+static bool ended_by_signal(shell_state& shell) {
+    if (!termination_requested()) {
+        return false;
     }
-    if (termination_requested()) {
-        // Ctrl+C or kill in play means what closing the window means.
-        shell.quit = true;
+    if (!shell.quit) {
         say("Exiting...\n");
+    }
+    shell.quit = true;
+    return true;
+}
+
+frame_result run_frame(shell_state& shell, Level& level, Player& player) {
+    if (shell.quit || ended_by_signal(shell)) {
         return FRAME_QUIT;
     }
     if (shell.playback == nullptr) {
         live_frame(shell, level, player);
     } else if (!demo_frame(shell, level, player)) {
         shell.quit = true;
+        return FRAME_QUIT;
+    }
+    // The signal may have closed a hint screen of this frame.
+    if (ended_by_signal(shell)) {
         return FRAME_QUIT;
     }
     if (level.just_loaded) {
