@@ -17,6 +17,15 @@
 namespace {
 
 std::ostringstream swallowed;
+std::string folder_made;
+
+// The folder and what the runs left in it go when the fuzzer ends.
+void remove_folder() {
+    for (const char* name : {"/Check.ckp", "/Check.ckp.tmp"}) {
+        std::remove((folder_made + name).c_str());
+    }
+    rmdir(folder_made.c_str());
+}
 
 } // namespace
 
@@ -27,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
         std::abort();
     }
+    folder_made = folder;
+    std::atexit(remove_folder);
     std::cout.rdbuf(swallowed.rdbuf());
     return 0;
 }

@@ -18,8 +18,17 @@
 
 namespace {
 
+std::string folder_made;
 std::string level_file;
 std::ostringstream swallowed;
+
+// The folder and what the runs left in it go when the fuzzer ends.
+void remove_folder() {
+    for (const char* name : {"/level01.lvl", "/level02.lvl"}) {
+        std::remove((folder_made + name).c_str());
+    }
+    rmdir(folder_made.c_str());
+}
 
 bool close_at_once(Uint32) {
     return true;
@@ -42,8 +51,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (screen == nullptr || mkdtemp(folder) == nullptr) {
         std::abort();
     }
+    folder_made = folder;
+    std::atexit(remove_folder);
     // Numbered as the game names levels, so a goal looks for a next one.
-    level_file = std::string(folder) + "/level01.lvl";
+    level_file = folder_made + "/level01.lvl";
     std::cout.rdbuf(swallowed.rdbuf());
     set_hint_end_check(close_at_once);
     return 0;
