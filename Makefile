@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize clean
+.PHONY: all setup build run test sanitize fuzz clean
 
 all: build
 
@@ -26,5 +26,14 @@ sanitize: setup
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets (level loader, checkpoint reader), each run for
+# FUZZ_SECONDS on top of its corpus; any crash, leak, slow or huge input fails.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZESTREL_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ -DZESTREL_TOOLS=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target level_fuzz checkpoint_fuzz
+	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -8,6 +8,9 @@ libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
 libgtest-dev ttf-bitstream-vera x11-utils lame
 xvfb xdotool imagemagick libx11-dev libpng-dev"
 
+# The fuzz targets: clang and its fuzzer runtime.
+packages="$packages clang libclang-rt-14-dev"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

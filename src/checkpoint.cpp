@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <istream>
 #include <unistd.h>
 
 const char* const CHECKPOINT_FILE = "Check.ckp";
@@ -40,6 +41,17 @@ int checkpoint_start_level(const std::string& word) {
         }
     }
     return 1;
+}
+
+std::string saved_checkpoint_word(std::istream& in) {
+    std::string last;
+    // A read that finds no word keeps the one before; a stream that fails
+    // (a folder in the file's place) ends the loop at once.
+    std::string word;
+    while (in >> word) {
+        last = word;
+    }
+    return last;
 }
 
 static bool write_all(int fd, const std::string& contents) {

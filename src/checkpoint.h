@@ -1,6 +1,7 @@
 #ifndef ZESTREL_CHECKPOINT_H
 #define ZESTREL_CHECKPOINT_H
 
+#include <iosfwd>
 #include <string>
 
 // The checkpoint file holds one code word and nothing else.
@@ -15,6 +16,10 @@ const char* checkpoint_word(int number);
 // The level a code word resumes at; 1 for the finale word and for any
 // word that is not a code word.
 int checkpoint_start_level(const std::string& word);
+
+// The word a checkpoint file holds: only its last word counts, and a file
+// with none (empty, or not readable as text) gives the empty word.
+std::string saved_checkpoint_word(std::istream& in);
 
 // Replaces the file with the word, atomically: a crash, power cut or full
 // disk during the write leaves the old file whole. False on any failure,

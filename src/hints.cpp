@@ -105,7 +105,9 @@ void Level::showHint(int n) {
     }
     bool key_pressed = false;
     const Uint32 opened = SDL_GetTicks();
-    while (!key_pressed) {
+    // Ctrl+C or kill ends the screen whatever the hook says; the frame loop
+    // then ends the game.
+    while (!key_pressed && !termination_requested()) {
         key_pressed = hint_ends(SDL_GetTicks() - opened);
         SDL_FillRect(target, nullptr, 0xFFFFFFFF);
         apply_surface((target->w - rendered->w) / 2, (target->h - rendered->h) / 2, rendered,

@@ -1,8 +1,12 @@
 #include "levels.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "checkpoint.h"
 #include "utils.h"
@@ -29,8 +33,15 @@ static const char* const kind_image_files[TYPES] = {
     "data/images/milk.bmp",    // MILK
 };
 
-// Positions are 16-bit, so no level may be larger than this in either direction.
-static const int MAX_LEVEL_PIXELS = 32767;
+// The window is as large as the level, and no screen shows more than this in
+// either direction; it also bounds a level to 256 x 256 cells.
+static const int MAX_LEVEL_PIXELS = 4096;
+// Far more than a level of the largest size needs, however it is laid out:
+// a file may not make the game read for long or fill the memory.
+static const long MAX_LEVEL_FILE_BYTES = 1 << 20;
+// Every enemy looks at every wall and marker in each frame: past this many a
+// large level would take seconds a frame. The shipped levels have at most 4.
+static const int MAX_ENEMIES = 100;
 
 Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
@@ -159,6 +170,7 @@ level_contents read_level_file(std::istream& in) {
     const int row_count = read.height / SNAP_Y;
     read.grid.assign(column_count, std::vector<int>(row_count, NOTHING));
     bool ended = false;
+    int enemies = 0;
     for (int c = 0; c < column_count && !ended; ++c) {
         for (int r = 0; r < row_count && !ended; ++r) {
             int kind = NOTHING;
@@ -178,6 +190,14 @@ level_contents read_level_file(std::istream& in) {
             } else if (kind < 0 || kind >= TYPES) {
                 add_problem(read, "cell value " + std::to_string(kind),
                             " is not a tile kind; it is left empty.", c, r);
+            } else if (kind == ENEMY && ++enemies > MAX_ENEMIES) {
+                // Named once: the first one too many.
+                if (enemies == MAX_ENEMIES + 1) {
+                    add_problem(read, "enemy number " + std::to_string(enemies),
+                                " is one more than " + std::to_string(MAX_ENEMIES) +
+                                    "; it and any later ones are left empty.",
+                                c, r);
+                }
             } else {
                 read.grid[c][r] = kind;
             }
@@ -197,15 +217,60 @@ static void say_problems(const std::string& file, const level_contents& read, si
     }
 }
 
+// Reads the whole level file. Only a file that does not exist is missing:
+// one that is there but cannot be read is a broken level, never the end of
+// the game. Not blocking on open, so a pipe put in its place cannot hang it.
+static Level::load_failure read_whole_file(const std::string& filename, std::string& text) {
+    const int fd = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            say("Could not load " + filename + ".\n");
+            return Level::LOAD_MISSING;
+        }
+        say(filename + ": the file cannot be read (" + std::strerror(errno) + ").\n");
+        return Level::LOAD_BROKEN;
+    }
+    struct stat info;
+    std::string fault;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = "not a regular file";
+    } else if (info.st_size > MAX_LEVEL_FILE_BYTES) {
+        fault = "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
+    }
+    char buffer[65536];
+    while (fault.empty()) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fault = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        } else if (got == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(got) > MAX_LEVEL_FILE_BYTES) {
+            // It grew while being read.
+            fault = "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
+        } else {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    if (!fault.empty()) {
+        say(filename + ": " + fault + ".\n");
+        return Level::LOAD_BROKEN;
+    }
+    return Level::LOAD_OK;
+}
+
 bool Level::load() {
     clear_contents();
     say("Loading " + filename + "...\n");
-    std::ifstream in(filename.c_str());
-    if (!in) {
-        say("Could not load " + filename + ".\n");
-        failure = LOAD_MISSING;
+    std::string text;
+    failure = read_whole_file(filename, text);
+    if (failure != LOAD_OK) {
         return false;
     }
+    std::istringstream in(text);
     // A refused file keeps the previous level's size and grid.
     const level_contents read = read_level_file(in);
     if (!read.usable) {
@@ -458,8 +523,20 @@ bool Level::advance() {
         }
         return false;
     }
+    // Nowhere to put the hero: it would sit inside the wall for good.
+    if (!has_start()) {
+        say("There is no level to play: " + filename + " has no start.\n");
+        clear_contents();
+        just_loaded = false;
+        failure = LOAD_NO_START;
+        return false;
+    }
+    save_reached_checkpoint();
+    return true;
+}
+
+void Level::save_reached_checkpoint() {
     if (saves_progress && is_checkpoint_level(number)) {
         save_checkpoint(checkpoint_word(number));
     }
-    return true;
 }

@@ -60,7 +60,7 @@ void set_hint_end_check(hint_end_check check);
 class Level {
   public:
     // Why the last load() returned false.
-    enum load_failure { LOAD_OK, LOAD_MISSING, LOAD_BROKEN };
+    enum load_failure { LOAD_OK, LOAD_MISSING, LOAD_BROKEN, LOAD_NO_START };
 
     Level(std::string filename, SDL_Surface* target);
     ~Level();
@@ -120,11 +120,16 @@ class Level {
     void set_number(int n) { number = n; }
     // Demos and tools play without touching the player's saved progress.
     void save_progress(bool save) { saves_progress = save; }
+    bool saving_progress() const { return saves_progress; }
+    // Saves the word of the level reached where it is a checkpoint level and
+    // progress is saved, as advance() does on arriving.
+    void save_reached_checkpoint();
     // How many hint screens have been shown and closed.
     int hints_shown() const { return hints_closed; }
 
-    // LOAD_MISSING when the file could not be opened (the end of the game
-    // after the last level), LOAD_BROKEN when it is no usable level.
+    // LOAD_MISSING when the file does not exist (the end of the game after
+    // the last level), LOAD_BROKEN when it cannot be read or is no usable
+    // level, LOAD_NO_START when advance() reached a level with no START.
     load_failure last_failure() const { return failure; }
 
     bool just_loaded;

@@ -27,10 +27,142 @@ void free_music(Mix_Music* music) {
     Mix_FreeMusic(music);
 }
 
+// A tune that does not fit the opened mixer is refused before the mixer sees
+// it; with no device open nothing is ever decoded, so nothing is checked.
+Mix_Music* load_checked_tune(const char* file) {
+    int rate = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    std::string why;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && !tune_fits_mixer(file, rate, why)) {
+        SDL_SetError("%s: %s", file, why.c_str());
+        return nullptr;
+    }
+    return Mix_LoadMUS(file);
+}
+
 const music_calls sdl_mixer_music = {
-    Mix_VolumeMusic, Mix_PlayingMusic, Mix_FadeOutMusic, Mix_LoadMUS,   Mix_FadingMusic,
+    Mix_VolumeMusic, Mix_PlayingMusic, Mix_FadeOutMusic, load_checked_tune, Mix_FadingMusic,
     Mix_FadeInMusic, Mix_PlayMusic,    free_music,       Mix_HaltMusic,
 };
+
+// Far larger than any tune of ours; a bigger file is not read at all.
+const long MAX_TUNE_BYTES = 64L << 20;
+
+// One MPEG audio frame header, as far as the check needs it.
+struct mpeg_frame {
+    int version; // 1, 2, or 25 for 2.5
+    int layer;   // 1 to 3
+    int rate;    // samples a second
+    long length; // bytes, header included
+};
+
+// Reads the four header bytes at p; false where they are no frame header
+// (reserved or free values included, since no length follows from them).
+bool read_mpeg_frame(const unsigned char* p, mpeg_frame& frame) {
+    static const int rates[3][3] = {
+        {44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    // Kilobits a second by bit-rate index 1 to 14: MPEG-1 layers I to III,
+    // then MPEG-2 and 2.5 layer I, then their layers II and III.
+    static const int kbits[5][14] = {
+        {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+        {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+        {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+        {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+        {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+    };
+    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) {
+        return false;
+    }
+    const int version_bits = (p[1] >> 3) & 3;
+    const int layer_bits = (p[1] >> 1) & 3;
+    const int bitrate_index = p[2] >> 4;
+    const int rate_index = (p[2] >> 2) & 3;
+    if (version_bits == 1 || layer_bits == 0 || bitrate_index == 0 || bitrate_index == 15 ||
+        rate_index == 3 || (p[3] & 3) == 2) {
+        return false;
+    }
+    frame.version = version_bits == 3 ? 1 : version_bits == 2 ? 2 : 25;
+    frame.layer = 4 - layer_bits;
+    const int row = frame.version == 1 ? 0 : frame.version == 2 ? 1 : 2;
+    frame.rate = rates[row][rate_index];
+    const int table = frame.version == 1 ? frame.layer - 1 : frame.layer == 1 ? 3 : 4;
+    const long bits = kbits[table][bitrate_index - 1] * 1000L;
+    const int padding = (p[2] >> 1) & 1;
+    if (frame.layer == 1) {
+        frame.length = (12 * bits / frame.rate + padding) * 4;
+    } else if (frame.layer == 3 && frame.version != 1) {
+        frame.length = 72 * bits / frame.rate + padding;
+    } else {
+        frame.length = 144 * bits / frame.rate + padding;
+    }
+    return true;
+}
+
+} // namespace
+
+bool tune_fits_mixer(const std::string& file, int rate, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        bytes.resize(static_cast<size_t>(MAX_TUNE_BYTES) + 1);
+        in.read(&bytes[0], MAX_TUNE_BYTES + 1);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (!in && !in.eof()) {
+        why = "the file cannot be read";
+        return false;
+    }
+    if (static_cast<long>(bytes.size()) > MAX_TUNE_BYTES) {
+        why = "the file is larger than " + std::to_string(MAX_TUNE_BYTES) + " bytes";
+        return false;
+    }
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const long size = static_cast<long>(bytes.size());
+    long at = 0;
+    // An ID3v2 tag first: ten bytes of header, its size in 7-bit bytes, a footer.
+    if (size >= 10 && bytes.compare(0, 3, "ID3") == 0) {
+        const long tag = (long(data[6] & 0x7F) << 21) | (long(data[7] & 0x7F) << 14) |
+                         (long(data[8] & 0x7F) << 7) | long(data[9] & 0x7F);
+        at = 10 + tag + ((data[5] & 0x10) != 0 ? 10 : 0);
+    }
+    // Every frame, not just the first few: the decoder would take a frame at
+    // another rate further on just the same.
+    mpeg_frame first = {};
+    long frames = 0;
+    while (at + 4 <= size) {
+        // An ID3v1 tag may close the file.
+        if (size - at == 128 && bytes.compare(static_cast<size_t>(at), 3, "TAG") == 0) {
+            break;
+        }
+        mpeg_frame frame;
+        if (!read_mpeg_frame(data + at, frame)) {
+            why = "no MPEG audio frame at byte " + std::to_string(at);
+            return false;
+        }
+        if (frames == 0) {
+            first = frame;
+        } else if (frame.version != first.version || frame.layer != first.layer) {
+            why = "the frame at byte " + std::to_string(at) + " is of another MPEG kind";
+            return false;
+        }
+        if (frame.rate != rate) {
+            why = "frames at " + std::to_string(frame.rate) + " Hz, not the mixer's " +
+                  std::to_string(rate) + " Hz";
+            return false;
+        }
+        ++frames;
+        // A last frame cut short ends the stream.
+        at += frame.length;
+    }
+    if (frames == 0) {
+        why = "no MPEG audio frames";
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 const music_calls* current_music = &sdl_mixer_music;
 
@@ -49,6 +181,21 @@ void stop_level_music(shell_state& shell) {
         shell.old_music = nullptr;
     }
     shell.change_music = false;
+}
+
+// The window for a level, exactly its size: drawing assumes the window
+// holds the whole level. Null, after a message, when there is none.
+SDL_Surface* open_level_window(const Level& level) {
+    SDL_Surface* window = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
+    if (window == nullptr) {
+        say("Error setting up screen: " + sdl_error() + "\n");
+    } else if (window->w != level.wid() || window->h != level.ht()) {
+        say("Error setting up screen: the window is " + std::to_string(window->w) + " x " +
+            std::to_string(window->h) + ", not the level's " + std::to_string(level.wid()) + " x " +
+            std::to_string(level.ht()) + ".\n");
+        window = nullptr;
+    }
+    return window;
 }
 
 } // namespace
@@ -81,20 +228,23 @@ const char* level_music(int number) {
 void resume_checkpoint(shell_state& shell, Level& level) {
     std::ifstream in(CHECKPOINT_FILE);
     if (in) {
-        // Only the last word counts; a read that finds none keeps the one before.
-        while (in.good()) {
-            std::string word;
-            if (in >> word) {
-                shell.checkpoint_word = word;
-            }
-        }
+        shell.checkpoint_word = saved_checkpoint_word(in);
         shell.start_level = checkpoint_start_level(shell.checkpoint_word);
         if (shell.checkpoint_word == FINALE_WORD) {
             say("You've already beaten Zestrel!\n");
         }
     }
+    // Nothing is saved on the way: a level that fails before the one resumed
+    // at, or a kill meanwhile, must never leave an earlier word in the file.
+    const bool saving = level.saving_progress();
+    level.save_progress(false);
     while (level.num() < shell.start_level) {
         level.advance();
+    }
+    level.save_progress(saving);
+    if (shell.start_level > 1 && level.num() == shell.start_level &&
+        level.last_failure() == Level::LOAD_OK) {
+        level.save_reached_checkpoint();
     }
 }
 
@@ -116,6 +266,11 @@ void handle_shell_keys(Level& level, Player& player, const SDL_Event& event) {
         mixer_music().volume(mixer_music().volume(-1) == 0 ? 50 : 0);
     }
     if (event.key.keysym.sym == SDLK_0 && keystate != nullptr && keystate[SDLK_SLASH]) {
+        // Once the end is decided there is no next level to skip to: a second
+        // press would load one past the last and save its word.
+        if (player.end_game() != GAME_ON) {
+            return;
+        }
         say("CHEATER!\n");
         if (level.advance()) {
             SDL_Rect start = level.start_point();
@@ -151,10 +306,7 @@ void react_to_new_level(shell_state& shell, Level& level) {
     if (shell.music == nullptr) {
         say("Music failed to load! SDL: " + sdl_error() + "\n");
     }
-    screen = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
-    if (screen == nullptr) {
-        say("Error setting up screen: " + sdl_error() + "\n");
-    }
+    screen = open_level_window(level);
     level.set_target(screen);
     SDL_WM_SetCaption(("Zestrel: " + level.nam()).c_str(), nullptr);
 }
@@ -333,14 +485,31 @@ static bool demo_frame(shell_state& shell, Level& level, Player& player) {
     return true;
 }
 
+// Ctrl+C or kill in play means what closing the window means, but the game
+// ends at once: nothing more of the frame is done.
+static bool ended_by_signal(shell_state& shell) {
+    if (!termination_requested()) {
+        return false;
+    }
+    if (!shell.quit) {
+        say("Exiting...\n");
+    }
+    shell.quit = true;
+    return true;
+}
+
 frame_result run_frame(shell_state& shell, Level& level, Player& player) {
-    if (shell.quit) {
+    if (shell.quit || ended_by_signal(shell)) {
         return FRAME_QUIT;
     }
     if (shell.playback == nullptr) {
         live_frame(shell, level, player);
     } else if (!demo_frame(shell, level, player)) {
         shell.quit = true;
+        return FRAME_QUIT;
+    }
+    // The signal may have closed a hint screen of this frame.
+    if (ended_by_signal(shell)) {
         return FRAME_QUIT;
     }
     if (level.just_loaded) {
@@ -456,6 +625,10 @@ int SDL_main(int argc, char* argv[]) {
     if (!replaying) {
         splash_screen();
     }
+    if (termination_requested()) {
+        say("Exiting...\n");
+        return 0;
+    }
     screen = SDL_SetVideoMode(game_mode.width, game_mode.height, game_mode.bpp, 0);
     if (screen == nullptr) {
         say("Error setting up screen: " + sdl_error() + "\n");
@@ -477,13 +650,13 @@ int SDL_main(int argc, char* argv[]) {
     // A level without a start has nowhere to put the hero: an empty screen
     // where it falls to its death again and again is no game.
     if (!level.has_start()) {
-        say("There is no level to play: " + level.file() + " has no start.\n");
+        // Said already where resuming reached it.
+        if (level.last_failure() != Level::LOAD_NO_START) {
+            say("There is no level to play: " + level.file() + " has no start.\n");
+        }
         return 1;
     }
-    screen = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
-    if (screen == nullptr) {
-        say("Error setting up screen: " + sdl_error() + "\n");
-    }
+    screen = open_level_window(level);
     level.set_target(screen);
     SDL_Rect start = level.start_point();
     Player player(start.x, start.y);

@@ -93,6 +93,11 @@ struct music_calls {
 };
 // Null puts the mixer's own calls back.
 void set_music_calls(const music_calls* calls);
+
+// Whether a tune file is MPEG audio the mixer can play safely: every frame
+// header valid and at the rate the mixer was opened with. The mixer's MP3
+// decoder corrupts the heap when it has to resample. False with the reason.
+bool tune_fits_mixer(const std::string& file, int rate, std::string& why);
 const music_calls& mixer_music();
 
 #endif

@@ -2,6 +2,18 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "utils.h"
+
+extern char** environ;
+#endif
+
 const char* const LETTER_FILE = "GameWon.txt";
 
 #ifdef _WIN32
@@ -23,10 +35,40 @@ void show_letter() {
     // scroll; 6x12 in 600x700 shows 50 lines of 80 characters whole, title
     // bar included, on a 1024x768 screen, and a server without that font
     // falls back to one that still fits today's letter.
-    std::system("command -v xmessage >/dev/null 2>&1 && "
-                "xmessage -center -buttons Close:0 -default Close "
-                "-fn 6x12 -geometry 600x700 -file GameWon.txt "
-                ">/dev/null 2>&1");
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
+    char* const args[] = {const_cast<char*>("xmessage"),
+                          const_cast<char*>("-center"),
+                          const_cast<char*>("-buttons"),
+                          const_cast<char*>("Close:0"),
+                          const_cast<char*>("-default"),
+                          const_cast<char*>("Close"),
+                          const_cast<char*>("-fn"),
+                          const_cast<char*>("6x12"),
+                          const_cast<char*>("-geometry"),
+                          const_cast<char*>("600x700"),
+                          const_cast<char*>("-file"),
+                          const_cast<char*>(LETTER_FILE),
+                          nullptr};
+    pid_t viewer = 0;
+    const int spawned = posix_spawnp(&viewer, "xmessage", &quiet, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        return;
+    }
+    // Polled rather than waited on, so Ctrl+C or kill still ends the game
+    // while the letter is up; the viewer goes with it.
+    int status = 0;
+    while (waitpid(viewer, &status, WNOHANG) == 0) {
+        if (termination_requested()) {
+            kill(viewer, SIGTERM);
+            waitpid(viewer, &status, 0);
+            return;
+        }
+        usleep(20000);
+    }
 }
 
 #endif

@@ -12,12 +12,19 @@ namespace {
 const int HALF_SEE_THROUGH = 128;
 const int OPAQUE = 255;
 const int TITLE_FADE_MS = 500;
+// A sound device that stalls never ends the fade: play starts anyway.
+const Uint32 TITLE_FADE_WAIT_MS = 1000;
 // The drop sound waits while two or more channels are busy.
 const int MAX_BUSY_FOR_DROP = 1;
 
+// Null, after a message naming the file, when it cannot be loaded.
 Mix_Chunk* load_sound(const char* file) {
     SDL_RWops* stream = SDL_RWFromFile(file, "rb");
-    return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (sound == nullptr) {
+        say(std::string(file) + " failed to load!\nSDL: " + SDL_GetError() + "\n");
+    }
+    return sound;
 }
 
 std::string credit_line(const std::string& role, const std::string& name) {
@@ -85,9 +92,6 @@ void title_event(title_screen& title, const SDL_Event& event) {
 void splash_screen() {
     Mix_Chunk* entry = load_sound("data/sound/DTS.wav");
     title_screen title = {nullptr, nullptr, load_sound("data/sound/waterdrop.wav"), false};
-    if (entry == nullptr) {
-        say(std::string("data/sound/DTS.wav failed to load!\nSDL: ") + SDL_GetError() + "\n");
-    }
     if (Mix_PlayChannel(-1, entry, 0) == -1) {
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
         std::fflush(stdout);
@@ -97,7 +101,7 @@ void splash_screen() {
                                                            : "data/images/splash_complete.bmp");
     draw_title(title);
 
-    while (!title.done) {
+    while (!title.done && !termination_requested()) {
         while (SDL_PollEvent(&evt)) {
             title_event(title, evt);
         }
@@ -108,7 +112,10 @@ void splash_screen() {
 
     // Play starts in silence.
     Mix_FadeOutChannel(-1, TITLE_FADE_MS);
-    while (Mix_Playing(-1) != 0) {
+    const Uint32 fading_since = SDL_GetTicks();
+    while (Mix_Playing(-1) != 0 && !termination_requested() &&
+           SDL_GetTicks() - fading_since < TITLE_FADE_WAIT_MS) {
+        SDL_Delay(1);
     }
     Mix_FreeChunk(entry);
     Mix_FreeChunk(title.drop);
@@ -176,6 +183,9 @@ void show_credits() {
     }
     const music_calls& mix = mixer_music();
     Mix_Music* tune = mix.load("data/sound/music/YayIWon.mp3");
+    if (tune == nullptr) {
+        say(std::string("Music failed to load! SDL: ") + SDL_GetError() + "\n");
+    }
     mix.play(tune, 1);
     show_letter();
     mix.release(tune);
@@ -196,6 +206,7 @@ void show_credits_loser() {
                 done = true;
             }
         }
+        done = done || termination_requested();
         // The last pass still draws, so the picture is shown at least once.
         apply_surface(0, 0, picture, screen, nullptr);
         SDL_Flip(screen);

@@ -4,6 +4,9 @@
 #include <SDL/SDL_mixer.h>
 #include <SDL/SDL_ttf.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 myvmode game_mode = {640, 480, 32};
@@ -13,10 +16,61 @@ void say(const std::string& text) {
     std::cout << text << std::flush;
 }
 
+namespace {
+
+volatile std::sig_atomic_t terminating = 0;
+
+void record_termination(int) {
+    terminating = 1;
+}
+
+// SDL falls back to these when no display answers: the game would run unseen
+// and for ever. They are used only when the environment asks for them.
+const char* const unseen_drivers[] = {"offscreen", "dummy"};
+
+bool shows_nothing(const char* driver) {
+    for (const char* unseen : unseen_drivers) {
+        if (std::strcmp(driver, unseen) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void watch_termination_signals() {
+    struct sigaction action = {};
+    action.sa_handler = record_termination;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls: a signal must not break a write of the checkpoint.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool termination_requested() {
+    return terminating != 0;
+}
+
+void forget_termination_request() {
+    terminating = 0;
+}
+
 bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
     say("Initializing...\n");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) == -1) {
         say(std::string("SDL failed to init: ") + SDL_GetError() + "\n");
+        return false;
+    }
+    // After SDL_Init, which puts its own handlers in place.
+    watch_termination_signals();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    char driver[32] = "";
+    if ((asked == nullptr || asked[0] == '\0') &&
+        SDL_VideoDriverName(driver, sizeof driver) != nullptr && shows_nothing(driver)) {
+        say(std::string("SDL failed to init: no display found (only the \"") + driver +
+            "\" video driver, which shows nothing)\n");
         return false;
     }
     if (TTF_Init() == -1) {

@@ -16,8 +16,18 @@ extern myvmode game_mode;
 extern myvmode title_mode;
 
 // Brings up SDL, the font library, the mixer and the first (resizable) window.
-// A missing sound device is reported and tolerated.
+// A missing sound device is reported and tolerated; a missing display is not,
+// unless the environment names a video driver that shows nothing.
 bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode);
+
+// Ctrl+C and kill (SIGINT, SIGTERM) are only recorded, never acted on inside
+// the handler: the screens look at the flag and end the game in their own
+// time, so a checkpoint being written is always finished first. SDL would
+// turn them into a window close, which the title and hint screens ignore.
+void watch_termination_signals();
+bool termination_requested();
+// For tests that raise a signal on purpose.
+void forget_termination_request();
 
 // Loads a picture in the display's format with pure cyan as transparent colour.
 // Null (after a message naming the file) when it cannot be loaded.

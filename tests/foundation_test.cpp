@@ -199,6 +199,10 @@ TEST(LevelUnloaded, IsEmptyUntilTheFirstLoad) {
     EXPECT_EQ(level.num(), 1);
     EXPECT_FALSE(level.walls_shown());
     EXPECT_FALSE(level.has_start());
-    // Drawing an unloaded level must be harmless.
+    // Drawing an unloaded level draws nothing.
+    fill_screen(0x123456);
     level.display();
+    for (int x = 0; x < 640; x += 40) {
+        EXPECT_EQ(pixel_rgb(screen, x, x * 3 / 4), 0x123456u) << "x " << x;
+    }
 }

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "levels.h"
 #include "main.h"
@@ -160,6 +163,81 @@ TEST(LevelAdvance, BrokenNextLevelIsNotTheEnd) {
     EXPECT_EQ(out.text().find("could not be found"), std::string::npos) << out.text();
     EXPECT_EQ(out.text().find("Checkpoint saved"), std::string::npos) << out.text();
     EXPECT_EQ(box.read("Check.ckp"), "Lighthouse");
+}
+
+// Only a next level that does not exist ends the game as won. One that is
+// there but cannot be read, or has nowhere to put the hero, is broken: no
+// win, and no checkpoint for a level never played.
+TEST(LevelAdvance, AnUnreadableOrStartlessNextLevelIsBrokenNotTheEnd) {
+    const fs::path next = level_path(6);
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& file);
+        Level::load_failure failure;
+        const char* said;
+    } cases[] = {
+        {"symlink loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         Level::LOAD_BROKEN, "data/levels/level06.lvl: the file cannot be read ("},
+        {"folder", [](const fs::path& f) { fs::create_directory(f); }, Level::LOAD_BROKEN,
+         "data/levels/level06.lvl: not a regular file.\n"},
+        // Opened without waiting for a writer: no hang.
+        {"named pipe", [](const fs::path& f) { mkfifo(f.c_str(), 0644); }, Level::LOAD_BROKEN,
+         "data/levels/level06.lvl: not a regular file.\n"},
+        {"no START",
+         [](const fs::path& f) {
+             std::ofstream(f) << level_text(32, 16, {{1}, {7}}, "Walled");
+         },
+         Level::LOAD_NO_START,
+         "There is no level to play: data/levels/level06.lvl has no start.\n"},
+        // A link to nothing is a file that does not exist.
+        {"dangling link", [](const fs::path& f) { fs::create_symlink("gone.lvl", f); },
+         Level::LOAD_MISSING, "data/levels/level06.lvl could not be found.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox box;
+        box.without_art();
+        write_levels(box, 1, 5);
+        c.make(next);
+        box.write("Check.ckp", "Lighthouse");
+        Level level(FIRST, screen);
+        CaptureStdout out;
+        ASSERT_TRUE(level.load());
+        while (level.num() < 5) {
+            ASSERT_TRUE(level.advance());
+        }
+        out.clear();
+        level.just_loaded = false;
+        EXPECT_FALSE(level.advance());
+        EXPECT_EQ(level.last_failure(), c.failure);
+        EXPECT_NE(out.text().find(c.said), std::string::npos) << out.text();
+        if (c.failure != Level::LOAD_MISSING) {
+            EXPECT_EQ(out.text().find("could not be found"), std::string::npos) << out.text();
+        }
+        EXPECT_EQ(box.read("Check.ckp"), "Lighthouse");
+        EXPECT_FALSE(level.just_loaded) << "a level that is not played must not be set up";
+        EXPECT_TRUE(level.data_complete()[GOAL].empty());
+    }
+}
+
+// Permissions mean nothing to root, who reads every file.
+TEST(LevelAdvance, AFileWithoutReadPermissionIsBroken) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "run as root, who can read a file of mode 000";
+    }
+    Sandbox box;
+    box.without_art();
+    write_levels(box, 1, 2);
+    fs::permissions(level_path(2), fs::perms::none);
+    Level level(FIRST, screen);
+    CaptureStdout out;
+    ASSERT_TRUE(level.load());
+    EXPECT_FALSE(level.advance());
+    EXPECT_EQ(level.last_failure(), Level::LOAD_BROKEN);
+    EXPECT_NE(out.text().find("data/levels/level02.lvl: the file cannot be read (Permission "
+                              "denied).\n"),
+              std::string::npos)
+        << out.text();
 }
 
 TEST(Checkpoint, SavedOnReachingCheckpointLevelsOnly) {

@@ -54,18 +54,24 @@ TEST(LevelBrokenFiles, UnusableSizeRefusesTheFile) {
         {"empty file", "", "the width is missing."},
         {"width is a word", "wide\n32\n1 1\n0 4\n1 7\nTiny\n", "the width is not a number."},
         {"width with a unit", "48px\n32\n1 1\n0 4\n1 7\nTiny\n", "the width is not a number."},
-        {"negative width", "-16\n32\n1 1\nTiny\n", "the width -16 is outside 0 to 32767."},
-        {"width past 16 bits", "32768\n32\n1 1\nTiny\n", "the width 32768 is outside 0 to 32767."},
+        {"negative width", "-16\n32\n1 1\nTiny\n", "the width -16 is outside 0 to 4096."},
+        {"width past a window", "4097\n32\n1 1\nTiny\n", "the width 4097 is outside 0 to 4096."},
+        // Once cleared in the screen clear (a crash), or set as a window of 3 GB.
+        {"width of 16384", "16384\n16384\n4\nHuge\n", "the width 16384 is outside 0 to 4096."},
+        {"width of 32767", "32767\n32767\n4\nHuge\n", "the width 32767 is outside 0 to 4096."},
         {"width past any int", "99999999999\n32\n1 1\nTiny\n", "the width"},
         {"height missing", "48\n", "the height is missing."},
         {"height is a word", "48\nhigh\n1 1\n", "the height is not a number."},
-        {"negative height", "48\n-32\n1 1\n", "the height -32 is outside 0 to 32767."},
-        {"height past 16 bits", "48\n40000\n1 1\n", "the height 40000 is outside 0 to 32767."},
+        {"negative height", "48\n-32\n1 1\n", "the height -32 is outside 0 to 4096."},
+        {"height past a window", "48\n4097\n1 1\n", "the height 4097 is outside 0 to 4096."},
         {"binary junk",
          std::string("\x7f"
                      "ELF\x02\x01\x00\x00",
                      8),
          "the width is not a number."},
+        // A level file may not make the game read for long or fill the memory.
+        {"file past a megabyte", "48\n32\n" + std::string(1 << 20, ' ') + "Tiny\n",
+         "the file is larger than 1048576 bytes."},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,29 +161,59 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
             objects += list.size();
         }
         EXPECT_EQ(objects, static_cast<size_t>(level.columns() * level.rows()));
-        // Drawing walks every cell through the image table.
+        // Drawing walks every cell through the image table; a bad cell,
+        // empty now, draws nothing (and without art nothing is drawn at all).
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
         level.display();
+        for (int c = 0; c < level.columns(); ++c) {
+            for (int r = 0; r < level.rows(); ++r) {
+                EXPECT_EQ(pixel_rgb(screen, c * 16 + 8, r * 16 + 8), 0x010203u);
+            }
+        }
     }
 }
 
-// The 16-bit limit itself is a usable size, however few cells it has.
+// Each enemy looks at every wall and marker in every frame: a level may not
+// ask for so many that a frame takes seconds.
+TEST(LevelBrokenFiles, EnemiesPastTheHundredthAreLeftEmpty) {
+    Sandbox box;
+    box.without_art();
+    // One row of 103 cells: START, then 102 enemies.
+    std::vector<std::vector<int>> columns = {{4}};
+    columns.resize(103, {14});
+    box.write(FILE_NAME, level_text(103 * 16, 16, columns, "Swarm"));
+    Level level(FILE_NAME, screen);
+    CaptureStdout out;
+    ASSERT_TRUE(level.load());
+    const std::vector<std::string> lines = problems(out.text());
+    ASSERT_EQ(lines.size(), 1u) << out.text();
+    EXPECT_EQ(lines[0], FILE_NAME + ": enemy number 101 at column 101, row 0 is one more than "
+                                    "100; it and any later ones are left empty.");
+    EXPECT_EQ(level.data_enemies().size(), 100u);
+    EXPECT_EQ(level.data_enemies().back()->pos_x(), 100u * 16);
+    EXPECT_EQ(level.cell(100, 0), ENEMY);
+    EXPECT_EQ(level.cell(101, 0), NOTHING);
+    EXPECT_EQ(level.cell(102, 0), NOTHING);
+}
+
+// The largest window is a usable size, however few cells it has.
 TEST(LevelBrokenFiles, LargestLevelWithoutCellsIsEmptySpace) {
     Sandbox box;
     box.without_art();
-    box.write(FILE_NAME, "32767\n32767\n4\nHuge\n");
+    box.write(FILE_NAME, "4096\n4096\n4\nHuge\n");
     Level level(FILE_NAME, screen);
     CaptureStdout out;
     ASSERT_TRUE(level.load());
     const std::vector<std::string> lines = problems(out.text());
     ASSERT_EQ(lines.size(), 1u) << out.text();
     EXPECT_NE(lines[0].find("the cells end early at column 0, row 1"), std::string::npos);
-    EXPECT_EQ(level.columns(), 2047);
-    EXPECT_EQ(level.rows(), 2047);
+    EXPECT_EQ(level.columns(), 256);
+    EXPECT_EQ(level.rows(), 256);
     EXPECT_EQ(level.data(START, 0).x, 0);
     const std::vector<SDL_Rect>& empty = level.data_complete()[NOTHING];
-    ASSERT_EQ(empty.size(), 2047u * 2047u - 1);
-    EXPECT_EQ(empty.back().x, 2046 * 16);
-    EXPECT_EQ(empty.back().y, 2046 * 16);
+    ASSERT_EQ(empty.size(), 256u * 256u - 1);
+    EXPECT_EQ(empty.back().x, 255 * 16);
+    EXPECT_EQ(empty.back().y, 255 * 16);
 }
 
 } // namespace

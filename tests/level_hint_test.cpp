@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -76,34 +74,6 @@ Comparison compare_screen(SDL_Surface* page) {
     return result;
 }
 
-// A hint screen that never lets go would stall the whole run: end the
-// process with a failure instead.
-class Watchdog {
-  public:
-    explicit Watchdog(int seconds)
-        : guard([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!stopped.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
-                  std::fprintf(stderr, "the hint screen did not return within %d s\n", seconds);
-                  std::_Exit(1);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        stopped.notify_all();
-        guard.join();
-    }
-
-  private:
-    std::mutex mutex;
-    std::condition_variable stopped;
-    bool done = false;
-    std::thread guard;
-};
-
 class HintText : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -111,7 +81,7 @@ class HintText : public ::testing::Test {
         drain_events();
     }
     void TearDown() override { drain_events(); }
-    Watchdog watchdog{60};
+    Watchdog watchdog{60, "the hint screen did not return"};
     Sandbox box;
     CaptureStdout out;
 };

@@ -32,19 +32,24 @@ struct PixelCase {
     float yvel;
     int dx;
     int dy;
+    float xvel_after;
+    float yvel_after;
 };
 
 TEST(PlayerMotion, PassTakesOneStepPerStartedPixel) {
     // The pass sees the velocity after friction (0.5) and gravity (0.3).
     const PixelCase cases[] = {
-        {1.0f, 0.2f, 1, 1},     // 0.5 right, 0.5 down
-        {5.0f, 4.2f, 5, 5},     // 4.5, 4.5
-        {5.5f, 0.0f, 5, 1},     // exactly 5.0; 0.3
-        {0.5f, -0.3f, 0, 0},    // both exactly 0
-        {0.4f, 0.0f, 0, 1},     // within friction of 0: stops
-        {0.9f, 0.0f, 1, 1},     // 0.4 still makes a whole step
-        {-1.0f, -0.8f, -1, -1}, // -0.5, -0.5
-        {-5.0f, -4.8f, -5, -5}, // -4.5, -4.5
+        {1.0f, 0.2f, 1, 1, 0.5f, 0.5f},
+        {5.0f, 4.2f, 5, 5, 4.5f, 4.5f},
+        {5.5f, 0.0f, 5, 1, 5.0f, 0.3f},
+        {0.5f, -0.3f, 0, 0, 0.0f, 0.0f},
+        {0.4f, 0.0f, 0, 1, 0.0f, 0.3f}, // within friction of 0: stops
+        {0.9f, 0.0f, 1, 1, 0.4f, 0.3f}, // 0.4 still makes a whole step
+        {-1.0f, -0.8f, -1, -1, -0.5f, -0.5f},
+        {-5.0f, -4.8f, -5, -5, -4.5f, -4.5f},
+        // A fall faster than the cap: 9.8 after gravity falls at 9, not 10.
+        {0.0f, 9.5f, 0, 9, 0.0f, 9.0f},
+        {0.0f, 8.7f, 0, 9, 0.0f, 9.0f},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "xvel " << c.xvel << ", yvel " << c.yvel);
@@ -55,6 +60,8 @@ TEST(PlayerMotion, PassTakesOneStepPerStartedPixel) {
         world.frame(*hero);
         EXPECT_EQ(hero->x, 96 + c.dx);
         EXPECT_EQ(hero->y, 96 + c.dy);
+        EXPECT_FLOAT_EQ(hero->xvel, c.xvel_after);
+        EXPECT_FLOAT_EQ(hero->yvel, c.yvel_after);
         EXPECT_EQ(hero->box.x, hero->x);
         EXPECT_EQ(hero->box.y, hero->y);
     }
@@ -225,6 +232,31 @@ TEST(PlayerMotion, FallingPastTheLineCostsALife) {
     }
 }
 
+// Whether a wall is below is decided in every downward step, but only where
+// the level has walls: a level with none leaves the flag as it was.
+TEST(PlayerMotion, ALevelWithoutWallsKeepsTheGroundFlag) {
+    const struct {
+        const char* what;
+        Columns level;
+        bool on_ground;
+        float yvel;
+    } cases[] = {
+        {"no walls", {{START, 0, 0}, {0, 0, 0}}, true, 0.0f},
+        {"a wall elsewhere", {{START, 0, 0}, {0, 0, WALL}}, false, 0.6f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world(c.level);
+        auto hero = world.hero(0, 0);
+        hero->on_ground = true;
+        world.frame(*hero);
+        world.frame(*hero);
+        EXPECT_EQ(hero->y, 2);
+        EXPECT_EQ(hero->on_ground, c.on_ground);
+        EXPECT_FLOAT_EQ(hero->yvel, c.yvel);
+    }
+}
+
 TEST(PlayerMotion, FallingOutOfALevelWithoutStartRespawnsTopLeft) {
     World world({{0, 0}, {0, 0}});
     auto hero = world.hero(16, 480);
@@ -350,10 +382,24 @@ TEST(PlayerMotion, ContactsBlockRecordOrPassByKindAndSide) {
         if (!std::isnan(c.yvel_after)) {
             EXPECT_FLOAT_EQ(hero->yvel, c.yvel_after);
         }
+        // A blocked step is undone but the speed is kept: only landing on
+        // ground, a spring or a death changes it.
+        if (c.side == LEFT) {
+            EXPECT_FLOAT_EQ(hero->xvel, 2.0f);
+        } else {
+            EXPECT_FLOAT_EQ(hero->xvel, 0.0f);
+        }
+        if (std::isnan(c.yvel_after) && c.side != LEFT) {
+            EXPECT_FLOAT_EQ(hero->yvel, c.side == ABOVE ? 2.0f : -2.0f);
+        }
     }
 }
 
 TEST(PlayerMotion, TakingAKeyOrOpeningADoorClearsThatOneObject) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     struct TakeCase {
         int kind;
         int keys_before;
@@ -380,10 +426,8 @@ TEST(PlayerMotion, TakingAKeyOrOpeningADoorClearsThatOneObject) {
         EXPECT_EQ(list[0].x, 16);
         EXPECT_EQ(world.level->cell(4, 1), NOTHING);
         EXPECT_EQ(world.level->cell(1, 1), c.kind);
-        if (audio_open()) {
-            EXPECT_EQ(plays(hero->getkey_sound), c.kind == KEY ? 1 : 0);
-            EXPECT_EQ(plays(hero->opendoor_sound), c.kind == DOOR ? 1 : 0);
-        }
+        EXPECT_EQ(plays(hero->getkey_sound), c.kind == KEY ? 1 : 0);
+        EXPECT_EQ(plays(hero->opendoor_sound), c.kind == DOOR ? 1 : 0);
     }
 }
 
@@ -476,6 +520,10 @@ TEST(PlayerMotion, TheLastRecordOfTheFrameDecides) {
 }
 
 TEST(PlayerMotion, AWallBesideASpringStopsTheLandingFirst) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     struct LandingCase {
         int beside;
         bool bounces;
@@ -491,9 +539,7 @@ TEST(PlayerMotion, AWallBesideASpringStopsTheLandingFirst) {
         EXPECT_EQ(hero->touched, c.bounces ? SPRING : NOTHING);
         EXPECT_FLOAT_EQ(hero->yvel, c.bounces ? -6.0f : 0.0f);
         EXPECT_EQ(hero->on_ground, !c.bounces);
-        if (audio_open()) {
-            EXPECT_EQ(plays(hero->bounce_sound), c.bounces ? 1 : 0);
-        }
+        EXPECT_EQ(plays(hero->bounce_sound), c.bounces ? 1 : 0);
     }
 }
 

@@ -58,6 +58,10 @@ TEST(PlayerSetUp, StartsAtRestWithTenLives) {
 }
 
 TEST(PlayerSetUp, ReportsEachMissingSoundAfterLoadingAll) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     const std::vector<std::string>& files = hero_sound_files();
     struct SoundCase {
         std::vector<int> missing; // indices into the seven files
@@ -78,7 +82,7 @@ TEST(PlayerSetUp, ReportsEachMissingSoundAfterLoadingAll) {
         Mix_Chunk* chunks[] = {hero.jump_sound,     hero.jumphigh_sound, hero.getkey_sound,
                                hero.opendoor_sound, hero.getlife_sound,  hero.bounce_sound,
                                hero.coughing_sound};
-        for (size_t i = 0; i < files.size() && audio_open(); ++i) {
+        for (size_t i = 0; i < files.size(); ++i) {
             bool missing = false;
             for (int m : c.missing) {
                 missing = missing || m == static_cast<int>(i);
@@ -126,6 +130,10 @@ TEST(PlayerInput, DirectionKeysAccelerateUpToTheLimit) {
 }
 
 TEST(PlayerInput, JumpKeyJumpsOnTheGroundAndShedsTheFormInTheAir) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     enum Sound { SILENT, JUMP, HIGH };
     struct JumpCase {
         int form;
@@ -163,14 +171,16 @@ TEST(PlayerInput, JumpKeyJumpsOnTheGroundAndShedsTheFormInTheAir) {
         EXPECT_EQ(hero->yvel, c.yvel);
         EXPECT_EQ(hero->on_ground, c.on_ground_after);
         EXPECT_EQ(hero->form, c.form_after);
-        if (audio_open()) {
-            EXPECT_EQ(plays(hero->jump_sound), c.sound == JUMP ? 1 : 0);
-            EXPECT_EQ(plays(hero->jumphigh_sound), c.sound == HIGH ? 1 : 0);
-        }
+        EXPECT_EQ(plays(hero->jump_sound), c.sound == JUMP ? 1 : 0);
+        EXPECT_EQ(plays(hero->jumphigh_sound), c.sound == HIGH ? 1 : 0);
     }
 }
 
 TEST(PlayerInput, TwoJumpPressesInOneFrameJumpThenShedTheForm) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     World world(room());
     auto hero = world.hero(16, 16);
     hero->form = RUBBER;
@@ -181,10 +191,8 @@ TEST(PlayerInput, TwoJumpPressesInOneFrameJumpThenShedTheForm) {
     EXPECT_EQ(hero->yvel, -6.0f);
     EXPECT_FALSE(hero->on_ground);
     EXPECT_EQ(hero->form, NORMAL);
-    if (audio_open()) {
-        EXPECT_EQ(plays(hero->jumphigh_sound), 1);
-        EXPECT_EQ(plays(hero->jump_sound), 0);
-    }
+    EXPECT_EQ(plays(hero->jumphigh_sound), 1);
+    EXPECT_EQ(plays(hero->jump_sound), 0);
 }
 
 TEST(PlayerInput, OnlyAHintKeyAsTheLastEventAsksForAHint) {
@@ -412,7 +420,12 @@ TEST(PlayerLives, AMissingFontLeavesTheCounterUndrawn) {
         world.frame(*hero); // drinks the milk
         EXPECT_EQ(hero->lives, 10);
         EXPECT_EQ(hero->lives_text, nullptr);
+        // Nothing where the counter goes (the hero's picture is gone too).
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
         hero->display(screen);
+        for (int x = 0; x < 80; x += 4) {
+            EXPECT_EQ(pixel_rgb(screen, x, 6), 0x010203u) << "x " << x;
+        }
     }
 }
 

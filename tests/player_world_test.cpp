@@ -30,6 +30,10 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(PlayerEnemies, EveryOverlappingEnemyCountsOnceInTheFrame) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     struct EnemyCase {
         int form;
         int lives;
@@ -66,9 +70,7 @@ TEST(PlayerEnemies, EveryOverlappingEnemyCountsOnceInTheFrame) {
             EXPECT_EQ(hero->box.x, 40) << "die leaves the box where the enemies met it";
         }
         EXPECT_EQ(hero->form, c.form);
-        if (audio_open()) {
-            EXPECT_EQ(plays(hero->coughing_sound), c.coughs);
-        }
+        EXPECT_EQ(plays(hero->coughing_sound), c.coughs);
     }
 }
 
@@ -97,6 +99,38 @@ TEST(PlayerEnemies, EnemiesAreMetBeforeTheFormChanges) {
         EXPECT_EQ(world.level->data_enemies().size(), c.enemies_left);
         EXPECT_EQ(hero->form, c.form_after);
     }
+}
+
+// The flip is seen: the level draws its crabs flipped from then on, on this
+// level and every later one.
+TEST(PlayerCrab, TouchingItFlipsTheCrabThatIsDrawn) {
+    Columns level = floor_level(6, 3, 0, 0);
+    level[2][1] = CRAB;
+    World world(level);
+    // Only the flipped picture: a crab not yet flipped draws nothing.
+    SDL_Surface* blue = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
+    ASSERT_EQ(SDL_SaveBMP(blue, (world.sandbox.path() + "/data/images/crabf.bmp").c_str()), 0);
+    SDL_FreeSurface(blue);
+    world.sandbox.write(level_path(2), level_file({{START, 0, 0}, {0, 0, 0}, {0, 0, CRAB}}));
+    auto hero = world.hero(80, 16);
+    const Uint32 grey = SDL_MapRGB(screen->format, 0x40, 0x40, 0x40);
+    SDL_FillRect(screen, nullptr, grey);
+    world.level->display();
+    EXPECT_EQ(pixel_rgb(screen, 40, 24), 0x404040u) << "drawn flipped before it was touched";
+
+    CaptureStdout out;
+    hero->x = 32;
+    world.frame(*hero);
+    ASSERT_TRUE(hero->crab_flipped);
+    SDL_FillRect(screen, nullptr, grey);
+    world.level->display();
+    EXPECT_EQ(pixel_rgb(screen, 40, 24), 0x0000FFu);
+
+    ASSERT_TRUE(world.level->advance());
+    SDL_FillRect(screen, nullptr, grey);
+    world.level->display();
+    EXPECT_EQ(pixel_rgb(screen, 40, 40), 0x0000FFu) << "the crab of the next level";
 }
 
 TEST(PlayerCrab, FlipsOncePerRun) {
@@ -140,6 +174,8 @@ TEST(PlayerGoal, LoadsTheNextLevelKeepingTheSpeed) {
     const NextCase cases[] = {
         {2, 7, 2, "Lives: 10"}, // the counter is only redrawn when lives change
         {15, 0, 0, "Lives: 0"},
+        // Only entering the last level takes them: the one after keeps them.
+        {16, 7, 2, "Lives: 10"},
     };
     for (const NextCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "into level " << c.next_number);
@@ -192,9 +228,11 @@ TEST(PlayerGoal, WithoutAPlayableNextLevelTheMoveEndsThere) {
     const EndCase cases[] = {
         {nullptr, true, false, GAME_WON},
         {"not a level\n", false, true, GAME_STOPPED},
+        // Without a START the hero would be stuck in the corner for good.
+        {"32\n16\n1\n7\nWalled\n", false, true, GAME_STOPPED},
     };
     for (const EndCase& c : cases) {
-        SCOPED_TRACE(c.next_file ? "broken next level" : "no next level");
+        SCOPED_TRACE(c.next_file ? c.next_file : "no next level");
         World world(goal_level());
         if (c.next_file) {
             world.sandbox.write(level_path(2), c.next_file);
@@ -220,6 +258,10 @@ TEST(PlayerGoal, WithoutAPlayableNextLevelTheMoveEndsThere) {
 }
 
 TEST(PlayerMilk, OneBottlePerFrame) {
+    if (!audio_open()) {
+        GTEST_SKIP() << NO_SOUND_DEVICE;
+    }
+
     Columns level = floor_level(6, 3, 0, 0);
     level[2][1] = MILK;
     level[3][1] = MILK;
@@ -240,10 +282,30 @@ TEST(PlayerMilk, OneBottlePerFrame) {
             EXPECT_EQ(world.level->cell(2, 1), NOTHING);
             EXPECT_EQ(world.level->cell(3, 1), MILK);
         }
-        if (audio_open()) {
-            EXPECT_EQ(plays(hero->getlife_sound), frame < 2 ? 1 : 0);
-        }
+        EXPECT_EQ(plays(hero->getlife_sound), frame < 2 ? 1 : 0);
     }
+}
+
+static bool close_hint_at_once(Uint32) {
+    return true;
+}
+
+// The sign comes before the milk in the move: drinking ends the move, and
+// must not swallow the hint asked for in the same frame.
+TEST(PlayerMilk, MilkAndASignInOneFrameGiveBoth) {
+    Columns level = floor_level(4, 3, 3, 0);
+    level[0][1] = HINT;
+    level[1][1] = MILK;
+    World world(level);
+    auto hero = world.hero(8, 16);
+    hero->hint_pressed = true;
+    set_hint_end_check(close_hint_at_once);
+    world.frame(*hero);
+    set_hint_end_check(nullptr);
+    EXPECT_EQ(world.level->hints_shown(), 1);
+    EXPECT_EQ(hero->lives, 11);
+    EXPECT_TRUE(world.level->data_complete()[MILK].empty());
+    EXPECT_FALSE(hero->hint_pressed);
 }
 
 TEST(PlayerHints, TheHintKeyOpensTheFirstSignUnderTheHero) {

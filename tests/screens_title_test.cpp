@@ -1,7 +1,12 @@
 // The title screen with its controls button, and the game-over screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "main.h"
+#include "platform.h"
 #include "screens.h"
 #include "shell_play.h"
 #include "utils.h"
@@ -183,4 +188,77 @@ TEST(Screens, GameOverShowsTheFailurePicture) {
         }
     }
     SDL_FreeSurface(picture);
+}
+
+// Nothing can end the game-over screen without a window: it must not wait.
+TEST(Screens, GameOverWithoutAWindowReturnsAtOnce) {
+    Sandbox sandbox;
+    CaptureStdout out;
+    Watchdog watchdog(20, "the game-over screen waited without a window");
+    // No video driver at all: no window can be opened.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "none-such", 1);
+    show_credits_loser();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(screen, nullptr);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(reset_screen(640, 480), nullptr);
+}
+
+// Ctrl+C or kill ends the game-over screen and the letter's window at once.
+TEST(Screens, TerminationEndsTheGameOverScreenAndTheLetter) {
+    Sandbox sandbox;
+    CaptureStdout out;
+    Watchdog watchdog(20, "a screen went on after a termination signal");
+    watch_termination_signals();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_TRUE(termination_requested());
+    drain_events();
+    show_credits_loser();
+    EXPECT_EQ(screen->w, 640);
+
+    // A letter viewer that would stay up for half a minute.
+    sandbox.write("bin/xmessage", "#!/bin/sh\nexec sleep 30\n");
+    chmod((sandbox.path() + "/bin/xmessage").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    const char* display = std::getenv("DISPLAY");
+    const std::string old_display = display ? display : "";
+    setenv("PATH", (sandbox.path() + "/bin:" + path).c_str(), 1);
+    setenv("DISPLAY", ":0", 1);
+    const Uint32 began = SDL_GetTicks();
+    show_letter();
+    const Uint32 took = SDL_GetTicks() - began;
+    setenv("PATH", path.c_str(), 1);
+    if (display) {
+        setenv("DISPLAY", old_display.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    forget_termination_request();
+    EXPECT_LT(took, 500u);
+}
+
+// The title's sounds fade out before play; a sound device that stalls
+// never lets them end, and play must start all the same.
+TEST(Screens, AStalledSoundDeviceHoldsPlayBackForASecondAtMost) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
+        GTEST_SKIP() << "no sound device opened, so there is nothing to stall";
+    }
+    Sandbox sandbox;
+    CaptureStdout out;
+    ASSERT_NE(reset_screen(800, 600), nullptr);
+    Watchdog watchdog(20, "the title screen waited for ever on a stalled sound device");
+    // The mixer's callback no longer runs: nothing it plays can end.
+    SDL_PauseAudio(1);
+    push_key(SDLK_SPACE);
+    const Uint32 began = SDL_GetTicks();
+    splash_screen();
+    const Uint32 took = SDL_GetTicks() - began;
+    SDL_PauseAudio(0);
+    Mix_HaltChannel(-1);
+    EXPECT_GE(took, 900u) << "the sounds ended: the device did not stall";
+    EXPECT_LT(took, 2500u) << "the wait is not bounded by a second";
+    reset_screen(640, 480);
 }

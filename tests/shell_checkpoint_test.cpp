@@ -1,6 +1,8 @@
 // Resuming a saved game from the checkpoint file at start-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell_play.h"
 
 namespace {
@@ -43,7 +45,7 @@ TEST(ShellCheckpoint, LastWordOfTheFilePicksTheStartLevel) {
         EXPECT_EQ(play.level->nam(), "Room" + std::to_string(c.level)) << label;
         EXPECT_EQ(play.player->lives, c.lives) << label;
         if (c.level != 1) {
-            // Only checkpoint levels passed on the way rewrite the file.
+            // Only the level resumed at writes the file, with its own word.
             EXPECT_EQ(play.sandbox.read("Check.ckp"), c.left_in_file) << label;
         }
         EXPECT_EQ(play.count("You've already beaten Zestrel!"), 0) << label;
@@ -87,4 +89,56 @@ TEST(ShellCheckpoint, ResumedLevelBringsOnlyItsOwnTuneInTheFirstFrame) {
         play.mixer.calls(),
         (std::vector<std::string>{"load Snoopin.mp3", "fade_in Snoopin.mp3 -1 2000", "free -"}));
     EXPECT_EQ(caption(), "Zestrel: Room11");
+}
+
+// Resuming walks the levels up to the saved one; none on the way may save
+// its word, or a level that fails there would send the next start back.
+TEST(ShellCheckpoint, ResumingNeverReplacesTheWordWithAnEarlierOne) {
+    const struct {
+        const char* word;
+        int target;
+        const char* target_file; // null: missing
+    } cases[] = {
+        {"Lighthouse", 11, nullptr},
+        {"Lighthouse", 11, "not a level\n"},
+        {"Lighthouse", 11, "32\n16\n1\n7\nWalled\n"},
+        {"QRV", 15, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + ", level " + std::to_string(c.target) + " " +
+                     (c.target_file ? c.target_file : "missing"));
+        Play play;
+        write_levels(play.sandbox, 15);
+        std::filesystem::remove(std::filesystem::path(play.sandbox.path()) / level_path(c.target));
+        if (c.target_file != nullptr) {
+            play.sandbox.write(level_path(c.target), c.target_file);
+        }
+        play.sandbox.write("Check.ckp", c.word);
+        play.start();
+        EXPECT_EQ(play.level->num(), c.target);
+        EXPECT_FALSE(play.level->has_start()) << "start-up must end here";
+        EXPECT_EQ(play.sandbox.read("Check.ckp"), c.word);
+        EXPECT_EQ(play.count("Checkpoint saved"), 0) << play.out.text();
+    }
+
+    // With every level there, only the level resumed at is saved.
+    Play play;
+    write_levels(play.sandbox, 15);
+    play.sandbox.write("Check.ckp", "QRV");
+    play.start();
+    EXPECT_EQ(play.count("Checkpoint saved: level "), 1);
+    EXPECT_EQ(play.count("Checkpoint saved: level 15\n"), 1);
+    EXPECT_EQ(play.sandbox.read("Check.ckp"), "QRV");
+}
+
+// A checkpoint that cannot be read as a file once held start-up for ever.
+TEST(ShellCheckpoint, AFolderInPlaceOfTheFileStartsAtTheFirstLevel) {
+    Watchdog watchdog(20, "start-up hung on a checkpoint it cannot read");
+    Play play;
+    write_levels(play.sandbox, 6);
+    play.sandbox.write("Check.ckp/Lighthouse", "Lighthouse");
+    play.start();
+    EXPECT_EQ(play.level->num(), 1);
+    EXPECT_TRUE(play.level->has_start());
+    EXPECT_EQ(play.sandbox.read("Check.ckp/Lighthouse"), "Lighthouse");
 }

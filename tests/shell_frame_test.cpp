@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "shell_play.h"
 
@@ -172,21 +173,78 @@ TEST(ShellKeys, SkippingPastTheLastLevelWinsWithoutMovingTheHero) {
     EXPECT_TRUE(play.sandbox.exists("GameWon.txt"));
 }
 
-TEST(ShellKeys, SkippingIntoABrokenLevelStopsTheGame) {
-    Play play;
-    play.sandbox.write(level_path(1), first_level());
-    play.sandbox.write(level_path(2), "not a level\n");
-    play.start();
-    ASSERT_EQ(play.frame(), FRAME_NEXT);
-    play.mixer.end_fades();
+// With slash held, two presses of 0 in one frame on the last level: the
+// first wins the game, the second must not go on past it.
+TEST(ShellKeys, SkippingAgainAfterTheEndIsDecidedDoesNothing) {
+    const struct {
+        const char* what;
+        const char* next; // level 5: null when missing, else its text
+        Uint8 end;
+    } cases[] = {
+        {"won on the last level", nullptr, GAME_WON},
+        {"stopped on a broken one", "not a level\n", GAME_STOPPED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play;
+        NoDisplay no_display;
+        for (int n = 1; n <= 4; ++n) {
+            play.sandbox.write(level_path(n), first_level("Room" + std::to_string(n)));
+        }
+        if (c.next != nullptr) {
+            play.sandbox.write(level_path(5), c.next);
+        }
+        // The level after: a checkpoint level, whose word would be saved.
+        play.sandbox.write(level_path(6), first_level("Beyond"));
+        play.start();
+        while (play.level->num() < 4) {
+            ASSERT_TRUE(play.level->advance());
+        }
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        play.mixer.end_fades();
 
-    SlashHeld slash;
-    push_key(SDLK_0);
-    ASSERT_EQ(play.frame(), FRAME_NEXT);
-    EXPECT_EQ(play.player->end_game(), GAME_STOPPED);
-    EXPECT_TRUE(play.shell.quit);
-    EXPECT_EQ(play.count("The next level could not be loaded; the game ends here.\n"), 1);
-    EXPECT_FALSE(play.sandbox.exists("GameWon.txt")) << "a broken level passed for a win";
+        SlashHeld slash;
+        push_key(SDLK_0);
+        push_key(SDLK_0);
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        EXPECT_EQ(play.player->end_game(), c.end);
+        EXPECT_EQ(play.count("CHEATER!\n"), 1);
+        EXPECT_EQ(play.count("Loading " + level_path(6)), 0);
+        EXPECT_EQ(play.level->num(), 5);
+        EXPECT_FALSE(play.sandbox.exists("Check.ckp")) << play.sandbox.read("Check.ckp");
+    }
+}
+
+TEST(ShellKeys, SkippingIntoABrokenLevelStopsTheGame) {
+    const struct {
+        const char* what;
+        const char* text; // null: a symlink that points at itself
+    } cases[] = {
+        {"not a level", "not a level\n"},
+        {"no START", "32\n16\n1\n7\nWalled\n"},
+        {"cannot be read", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play;
+        play.sandbox.write(level_path(1), first_level());
+        if (c.text != nullptr) {
+            play.sandbox.write(level_path(2), c.text);
+        } else {
+            std::filesystem::create_symlink("level02.lvl", level_path(2));
+        }
+        play.start();
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        play.mixer.end_fades();
+        SlashHeld slash;
+        push_key(SDLK_0);
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        EXPECT_EQ(play.player->end_game(), GAME_STOPPED);
+        EXPECT_TRUE(play.shell.quit);
+        EXPECT_EQ(play.count("The next level could not be loaded; the game ends here.\n"), 1);
+        EXPECT_FALSE(play.sandbox.exists("GameWon.txt")) << "a broken level passed for a win";
+        EXPECT_EQ(caption(), "Zestrel: Tiny") << "a level never played was set up";
+    }
 }
 
 TEST(ShellLevelChange, FirstFrameSizesTheWindowAndNamesTheLevel) {

@@ -4,6 +4,8 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,29 @@ void Sandbox::without_art() const {
     fs::create_directory(images);
 }
 
+void Sandbox::replace(const std::string& relative, const std::string* contents) const {
+    // A linked folder on the way becomes a folder of links, so the change
+    // stays inside the sandbox.
+    fs::path at = root;
+    const fs::path file = fs::path(relative);
+    for (auto part = file.begin(); part != file.end(); ++part) {
+        at /= *part;
+        if (std::next(part) == file.end() || !fs::is_symlink(at) || !fs::is_directory(at)) {
+            continue;
+        }
+        const fs::path target = fs::read_symlink(at);
+        fs::remove(at);
+        fs::create_directory(at);
+        for (const auto& entry : fs::directory_iterator(target)) {
+            fs::create_symlink(entry.path(), at / entry.path().filename());
+        }
+    }
+    fs::remove(fs::path(root) / relative);
+    if (contents != nullptr) {
+        write(relative, *contents);
+    }
+}
+
 std::string level_path(int number) {
     char path[64];
     std::snprintf(path, sizeof path, "data/levels/level%02d.lvl", number);
@@ -151,4 +176,22 @@ void push_key(SDLKey key) {
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     SDL_PushEvent(&event);
+}
+
+Watchdog::Watchdog(int seconds, const char* reason)
+    : guard([this, seconds, reason] {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (!stopped.wait_for(lock, std::chrono::seconds(seconds), [this] { return done; })) {
+              std::fprintf(stderr, "%s within %d s\n", reason, seconds);
+              std::_Exit(1);
+          }
+      }) {}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    stopped.notify_all();
+    guard.join();
 }

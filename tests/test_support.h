@@ -3,8 +3,11 @@
 
 #include <SDL/SDL.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A fresh working directory for one test: data/images, data/sound and
@@ -25,6 +28,9 @@ class Sandbox {
     // Swaps the linked artwork for an empty folder: every kind then has no
     // image, so objects measure 16 x 16 whatever art the project holds.
     void without_art() const;
+    // Puts the test's own bytes in place of one linked data file, or takes
+    // it away (null); the other files stay linked.
+    void replace(const std::string& relative, const std::string* contents) const;
     const std::string& path() const { return root; }
 
   private:
@@ -64,5 +70,21 @@ void drain_events();
 
 // Pushes a key press (down only) for the given key.
 void push_key(SDLKey key);
+
+// A screen that never lets go would stall the whole run: past the time
+// given, the process ends with a failure and the reason.
+class Watchdog {
+  public:
+    Watchdog(int seconds, const char* reason);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+  private:
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    std::thread guard;
+};
 
 #endif

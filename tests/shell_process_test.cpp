@@ -1,0 +1,210 @@
+// The real game binary, run as a player, a packager or a session manager
+// would: without a display, and stopped by Ctrl+C or kill on each screen.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+
+double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+struct GameRun {
+    std::string out;
+    bool exited = false; // on its own, not killed by a signal or by us
+    int status = -1;
+    double seconds = 0;       // from the start to the end
+    double after_signal = -1; // from the signal to the end
+};
+
+// What to send, once the output holds a text and a little more time passed.
+struct SignalPlan {
+    int signal = 0; // 0: none
+    const char* after_text = "";
+    int delay_ms = 0;
+};
+
+// Runs the game in the working directory with the environment changed as
+// asked ("NAME=value" sets, "NAME" alone unsets). Gives up after 20 s.
+GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const SignalPlan& plan = SignalPlan()) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        vars.push_back(*e);
+    }
+    for (const std::string& change : env) {
+        const std::string name = change.substr(0, change.find('='));
+        for (size_t i = 0; i < vars.size();) {
+            if (vars[i].compare(0, name.size() + 1, name + "=") == 0) {
+                vars.erase(vars.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (change.find('=') != std::string::npos) {
+            vars.push_back(change);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& v : vars) {
+        envp.push_back(&v[0]);
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> all = {ZESTREL_GAME};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
+
+    GameRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const double began = now_seconds();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+
+    double seen_at = -1;
+    bool open = true;
+    while (open && now_seconds() - began < 20) {
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                open = false;
+            } else {
+                run.out.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        if (plan.signal != 0 && run.after_signal < 0) {
+            if (seen_at < 0 && run.out.find(plan.after_text) != std::string::npos) {
+                seen_at = now_seconds();
+            }
+            if (seen_at >= 0 && now_seconds() - seen_at >= plan.delay_ms / 1000.0) {
+                kill(pid, plan.signal);
+                run.after_signal = now_seconds();
+            }
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (open) {
+        kill(pid, SIGKILL);
+    }
+    waitpid(pid, &status, 0);
+    const double ended = now_seconds();
+    run.seconds = ended - began;
+    if (run.after_signal >= 0) {
+        run.after_signal = ended - run.after_signal;
+    }
+    run.exited = !open && WIFEXITED(status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+// Without a display SDL would fall back to a driver that shows nothing, and
+// the title would wait unseen for a key that never comes.
+TEST(ShellProcess, WithoutADisplayTheGameEndsAtOnceWithAMessage) {
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"no DISPLAY", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+        {"DISPLAY of a dead server", {"DISPLAY=:87", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+        {"an empty driver name", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write(level_path(1), level_text(16, 16, {{4}}, "Alone"));
+        std::vector<std::string> env = c.env;
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        const GameRun run = run_game({}, env);
+        EXPECT_TRUE(run.exited) << run.out;
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_LT(run.seconds, 1.0);
+        EXPECT_NE(run.out.find("SDL failed to init: "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("SDL Initialized."), std::string::npos) << run.out;
+    }
+}
+
+// Ctrl+C and kill end the game from every screen within half a second, as
+// closing the window ends play: "Exiting..." and status 0.
+TEST(ShellProcess, TerminationSignalsEndTheGameOnEveryScreen) {
+    const std::string signpost = level_text(48, 48, {{4, 16, 1}, {0, 0, 1}, {0, 0, 1}}, "Signs");
+    const struct {
+        const char* screen;
+        const char* demo;   // null: the title screen, waiting for a key
+        const char* ready;  // printed just before the screen is up
+        const char* frames; // the demo's report: how far it got
+        int delay_ms;       // after the ready text, to be well inside the screen
+    } screens[] = {
+        {"title", nullptr, "SDL Initialized.\n", nullptr, 300},
+        // The hero falls onto the sign in the first frame and reads it: a
+        // demo's hint screen stays up for a second and a half.
+        {"hint", "level 1\nhint 1\nwait 100000\n", "Objects loaded.\n", "Demo played: 1 frames",
+         700},
+        {"play", "level 1\nwait 100000\n", "Objects loaded.\n", nullptr, 300},
+    };
+    for (int signal : {SIGTERM, SIGINT}) {
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.screen) + ", signal " + std::to_string(signal));
+            Sandbox sandbox;
+            sandbox.write(level_path(1), signpost);
+            std::vector<std::string> args;
+            if (s.demo != nullptr) {
+                sandbox.write("run.demo", s.demo);
+                args = {"--replay", "run.demo"};
+            }
+            SignalPlan plan;
+            plan.signal = signal;
+            plan.after_text = s.ready;
+            plan.delay_ms = s.delay_ms;
+            const GameRun run =
+                run_game(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, plan);
+            ASSERT_GE(run.after_signal, 0) << "never got to the screen:\n" << run.out;
+            EXPECT_TRUE(run.exited) << run.out;
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_LT(run.after_signal, 0.5);
+            EXPECT_NE(run.out.find("Exiting...\n"), std::string::npos) << run.out;
+            if (s.frames != nullptr) {
+                EXPECT_NE(run.out.find(s.frames), std::string::npos) << run.out;
+            }
+            EXPECT_FALSE(sandbox.exists("GameWon.txt"));
+        }
+    }
+}
