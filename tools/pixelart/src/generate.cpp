@@ -291,4 +291,24 @@ std::map<std::string, Image> generateAll(const Sources& src) {
     return out;
 }
 
+std::map<std::string, Image> generateIcons(const Sources& src) {
+    // Whole-number scales keep the pixels square; 24 has none, so the hero
+    // stands at its own size with a margin round it.
+    static const struct { int size, scale; } sizes[] = {
+        {16, 1}, {24, 1}, {32, 2}, {48, 3}, {64, 4}, {128, 8}, {256, 16},
+    };
+    const Image hero = heroFrame(src, 0, 0);
+    std::map<std::string, Image> icons;
+    for (const auto& s : sizes) {
+        Image icon(s.size, s.size);
+        const int margin = (s.size - 16 * s.scale) / 2;
+        for (int y = 0; y < 16 * s.scale; ++y)
+            for (int x = 0; x < 16 * s.scale; ++x)
+                icon.set(margin + x, margin + y, hero.at(x / s.scale, y / s.scale));
+        const std::string dim = std::to_string(s.size);
+        icons[dim + "x" + dim + "/zestrel.png"] = icon;
+    }
+    return icons;
+}
+
 }  // namespace pixelart

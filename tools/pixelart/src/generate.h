@@ -30,4 +30,8 @@ const std::vector<PictureInfo>& catalogue();
 // File name -> image. Throws if a map is missing or has the wrong size.
 std::map<std::string, Image> generateAll(const Sources& src);
 
+// The desktop's icons of the game, the hero standing, in the hicolor sizes:
+// "16x16/zestrel.png" -> image.
+std::map<std::string, Image> generateIcons(const Sources& src);
+
 }  // namespace pixelart

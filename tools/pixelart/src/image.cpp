@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -92,6 +93,77 @@ Image decodeBmp(const std::vector<uint8_t>& in) {
         }
     }
     return img;
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xff);
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBig32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored deflate blocks.
+std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
+    std::vector<uint8_t> out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n == raw.size();
+        out.push_back(last ? 1 : 0);
+        put16(out, static_cast<uint32_t>(n));
+        put16(out, static_cast<uint32_t>(~n & 0xffff));
+        out.insert(out.end(), raw.begin() + at, raw.begin() + at + n);
+        at += n;
+    } while (at < raw.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBig32(out, (b << 16) | a);
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePng(const Image& img) {
+    if (img.w <= 0 || img.h <= 0) throw BmpError("cannot write an empty image");
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    putBig32(header, static_cast<uint32_t>(img.w));
+    putBig32(header, static_cast<uint32_t>(img.h));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    chunk(out, "IHDR", header);
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(img.h) * (img.w * 4 + 1));
+    for (int y = 0; y < img.h; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < img.w; ++x) {
+            const Rgb c = img.at(x, y);
+            const bool clear = c == kTransparent;
+            raw.insert(raw.end(), {clear ? uint8_t(0) : c.r, clear ? uint8_t(0) : c.g,
+                                   clear ? uint8_t(0) : c.b, clear ? uint8_t(0) : uint8_t(255)});
+        }
+    }
+    chunk(out, "IDAT", zlibStored(raw));
+    chunk(out, "IEND", {});
+    return out;
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path) {

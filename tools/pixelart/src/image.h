@@ -42,6 +42,10 @@ std::vector<uint8_t> encodeBmp(const Image& img);
 // Reads back only that same form; anything else is a BmpError.
 Image decodeBmp(const std::vector<uint8_t>& bytes);
 
+// 8-bit RGBA PNG, the see-through colour fully transparent; stored (not
+// compressed) so that the bytes depend on nothing but the picture.
+std::vector<uint8_t> encodePng(const Image& img);
+
 std::vector<uint8_t> readFileBytes(const std::string& path);
 std::string readFileText(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,15 +1,19 @@
 # Regenerates every picture into a scratch dir and compares it byte for byte
-# with the committed copies, in both directions.
+# with the committed copies, in both directions. FLAG (e.g. --icons) and
+# PATTERN (default *.bmp) pick what is made and compared.
+if(NOT PATTERN)
+    set(PATTERN "*.bmp")
+endif()
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
-execute_process(COMMAND "${PIXELART}" "${SOURCES}" "${WORKDIR}"
+execute_process(COMMAND "${PIXELART}" ${FLAG} "${SOURCES}" "${WORKDIR}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "pixelart failed (${rc}): ${out}${err}")
 endif()
 
-file(GLOB fresh RELATIVE "${WORKDIR}" "${WORKDIR}/*.bmp")
-file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/*.bmp")
+file(GLOB fresh RELATIVE "${WORKDIR}" "${WORKDIR}/${PATTERN}")
+file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/${PATTERN}")
 set(problems "")
 foreach(f IN LISTS fresh)
     if(NOT EXISTS "${COMMITTED}/${f}")
@@ -28,7 +32,7 @@ foreach(f IN LISTS committed)
     endif()
 endforeach()
 if(problems)
-    message(FATAL_ERROR "data/images is out of date; rerun pixelart (see tools/pixelart/README.md):${problems}")
+    message(FATAL_ERROR "${COMMITTED} is out of date; rerun pixelart (see tools/pixelart/README.md):${problems}")
 endif()
 list(LENGTH fresh n)
 message(STATUS "all ${n} pictures match")
