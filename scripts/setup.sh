@@ -11,6 +11,11 @@ xvfb xdotool imagemagick libx11-dev libpng-dev"
 # The fuzz targets: clang and its fuzzer runtime.
 packages="$packages clang libclang-rt-14-dev"
 
+# Benchmarks; installing and packaging (the desktop entry's and metainfo's
+# validators, the man page's formatter); a window manager for full screen;
+# the letter viewer's font.
+packages="$packages libbenchmark-dev desktop-file-utils appstream groff-base openbox xfonts-base"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "constants.h"
+#include "files.h"
 #include "grid.h"
 #include "utils.h"
 
@@ -12,7 +13,7 @@
 static const unsigned int WORLD_LIMIT = 32768;
 
 enemy::enemy(unsigned int x, unsigned int y) : x(x), y(y), dir(1), scan_index(0) {
-    sprite = load_image("data/images/enemyanim.bmp");
+    sprite = load_image(data_file("images/enemyanim.bmp"));
     frame = 0;
     set_clips();
     box.x = static_cast<Sint16>(x);

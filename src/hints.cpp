@@ -1,6 +1,8 @@
 #include <SDL/SDL_ttf.h>
 
+#include "files.h"
 #include "levels.h"
+#include "screens.h"
 #include "utils.h"
 
 struct hint {
@@ -57,9 +59,9 @@ const char* hint_text(int level, int number) {
 }
 
 static SDL_Surface* render_hint(const char* text) {
-    TTF_Font* font = TTF_OpenFont("data/fonts/VeraMono.ttf", 10);
+    TTF_Font* font = TTF_OpenFont(data_file("fonts/VeraMono.ttf").c_str(), 10);
     if (font == nullptr) {
-        say(std::string("data/fonts/VeraMono.ttf failed to load! ") + TTF_GetError() + "\n");
+        say(data_file("fonts/VeraMono.ttf") + " failed to load! " + TTF_GetError() + "\n");
         return nullptr;
     }
     SDL_Color black = {0, 0, 0, 0};
@@ -74,7 +76,7 @@ static bool key_pressed_in_queue(Uint32) {
     bool pressed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN) {
+        if (leaves_screen(event)) {
             pressed = true;
         }
     }

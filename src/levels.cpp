@@ -9,28 +9,29 @@
 #include <unistd.h>
 
 #include "checkpoint.h"
+#include "files.h"
 #include "utils.h"
 
 // Kind images, indexed by tile kind; null where the kind draws nothing.
 static const char* const kind_image_files[TYPES] = {
-    nullptr,                   // NOTHING
-    "data/images/wall.bmp",    // WALL
-    "data/images/spikes.bmp",  // SPIKE
-    "data/images/spring.bmp",  // SPRING
-    nullptr,                   // START
-    "data/images/caflady.bmp", // CAFLADY
-    "data/images/key.bmp",     // KEY
-    "data/images/goal.bmp",    // GOAL
-    "data/images/shades.bmp",  // SHADES
-    "data/images/pierre.bmp",  // PIERRE
-    "data/images/crab.bmp",    // CRAB
-    "data/images/door.bmp",    // DOOR
-    "data/images/stalag.bmp",  // STALAG
-    "data/images/iwall.bmp",   // IWALL
-    nullptr,                   // ENEMY: enemies draw themselves
-    nullptr,                   // MARKER
-    "data/images/hint.bmp",    // HINT
-    "data/images/milk.bmp",    // MILK
+    nullptr,              // NOTHING
+    "images/wall.bmp",    // WALL
+    "images/spikes.bmp",  // SPIKE
+    "images/spring.bmp",  // SPRING
+    nullptr,              // START
+    "images/caflady.bmp", // CAFLADY
+    "images/key.bmp",     // KEY
+    "images/goal.bmp",    // GOAL
+    "images/shades.bmp",  // SHADES
+    "images/pierre.bmp",  // PIERRE
+    "images/crab.bmp",    // CRAB
+    "images/door.bmp",    // DOOR
+    "images/stalag.bmp",  // STALAG
+    "images/iwall.bmp",   // IWALL
+    nullptr,              // ENEMY: enemies draw themselves
+    nullptr,              // MARKER
+    "images/hint.bmp",    // HINT
+    "images/milk.bmp",    // MILK
 };
 
 // The window is as large as the level, and no screen shows more than this in
@@ -47,7 +48,8 @@ Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
       target(target), iwalls_visible(false), failure(LOAD_OK) {
     for (int kind = 0; kind < TYPES; ++kind) {
-        images[kind] = kind_image_files[kind] ? load_image(kind_image_files[kind]) : nullptr;
+        images[kind] =
+            kind_image_files[kind] ? load_image(data_file(kind_image_files[kind])) : nullptr;
     }
 }
 
@@ -434,7 +436,7 @@ void Level::hide() {
 
 void Level::flipCrab() {
     SDL_FreeSurface(images[CRAB]);
-    images[CRAB] = load_image("data/images/crabf.bmp");
+    images[CRAB] = load_image(data_file("images/crabf.bmp"));
     background_stale = true;
 }
 
@@ -498,7 +500,7 @@ bool Level::next_filename() {
 }
 
 void Level::save_checkpoint(const char* word) {
-    if (replace_file_atomically(CHECKPOINT_FILE, word)) {
+    if (replace_file_atomically(save_file(CHECKPOINT_FILE), word)) {
         say("Checkpoint saved: level " + std::to_string(number) + "\n");
     } else {
         say("Could not save progress\n");

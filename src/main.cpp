@@ -1,14 +1,18 @@
 #include "main.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "checkpoint.h"
 #include "constants.h"
+#include "files.h"
 #include "levels.h"
+#include "pad.h"
 #include "player.h"
 #include "screens.h"
 #include "utils.h"
+#include "window.h"
 
 SDL_Surface* screen = nullptr;
 SDL_Event evt;
@@ -16,7 +20,7 @@ Uint8* keystate = nullptr;
 
 namespace {
 
-const char* const FIRST_LEVEL = "data/levels/level01.lvl";
+const char* const FIRST_LEVEL = "levels/level01.lvl";
 const int FADE_MS = 2000;
 const int FRAME_MS = 1000 / FPS;
 const int FINAL_LEVEL = 15;
@@ -186,7 +190,7 @@ void stop_level_music(shell_state& shell) {
 // The window for a level, exactly its size: drawing assumes the window
 // holds the whole level. Null, after a message, when there is none.
 SDL_Surface* open_level_window(const Level& level) {
-    SDL_Surface* window = SDL_SetVideoMode(level.wid(), level.ht(), game_mode.bpp, 0);
+    SDL_Surface* window = set_window(level.wid(), level.ht(), game_mode.bpp, 0);
     if (window == nullptr) {
         say("Error setting up screen: " + sdl_error() + "\n");
     } else if (window->w != level.wid() || window->h != level.ht()) {
@@ -213,20 +217,19 @@ shell_state::shell_state()
       start_level(1), bg_colours{0xFF000000, 0xFFFFFFFF, 0xFF9999FF, 0xFFFF9999, 0xFF99CCCC},
       frame_cap(true) {}
 
-const char* level_music(int number) {
+std::string level_music(int number) {
     static const char* const tunes[5] = {
-        "data/sound/music/Snoopin.mp3",    "data/sound/music/Techno Lullaby.mp3",
-        "data/sound/music/Gigabit.mp3",    "data/sound/music/Movin Up.mp3",
-        "data/sound/music/Lunar Ruin.mp3",
+        "sound/music/Snoopin.mp3",  "sound/music/Techno Lullaby.mp3", "sound/music/Gigabit.mp3",
+        "sound/music/Movin Up.mp3", "sound/music/Lunar Ruin.mp3",
     };
     if (number < 1 || number > FINAL_LEVEL) {
-        return nullptr;
+        return "";
     }
-    return tunes[(number - 1) % 5];
+    return data_file(tunes[(number - 1) % 5]);
 }
 
 void resume_checkpoint(shell_state& shell, Level& level) {
-    std::ifstream in(CHECKPOINT_FILE);
+    std::ifstream in(save_file(CHECKPOINT_FILE));
     if (in) {
         shell.checkpoint_word = saved_checkpoint_word(in);
         shell.start_level = checkpoint_start_level(shell.checkpoint_word);
@@ -289,8 +292,8 @@ void react_to_new_level(shell_state& shell, Level& level) {
     if (mix.playing()) {
         mix.fade_out(FADE_MS);
     }
-    const char* tune = level_music(level.num());
-    if (tune != nullptr) {
+    const std::string tune = level_music(level.num());
+    if (!tune.empty()) {
         if (shell.change_music) {
             // Still waiting: the tune in old_music is fading out, and the one
             // in music never played. Dropping the latter keeps both freed.
@@ -298,7 +301,7 @@ void react_to_new_level(shell_state& shell, Level& level) {
         } else {
             shell.old_music = shell.music;
         }
-        shell.music = mix.load(tune);
+        shell.music = mix.load(tune.c_str());
     } else {
         say("Level " + std::to_string(level.num()) + " has no music...\n");
     }
@@ -437,6 +440,15 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
             say("Exiting...\n");
             break;
         }
+        // Full screen on or off is the window's business, nobody else's.
+        if (window_key(evt)) {
+            continue;
+        }
+        // A pad's jump and hint buttons are the jump and hint keys.
+        const pad_meaning pad = pad_event(evt);
+        if (pad == PAD_JUMP || pad == PAD_HINT) {
+            evt = event_for(pad == PAD_JUMP ? PRESS_JUMP : PRESS_HINT);
+        }
         const press_kind press = classify_event(evt, keystate);
         // Another event matters only where it cancels a hint asked for.
         if (press != PRESS_OTHER || player.hint_pressed) {
@@ -445,9 +457,19 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
         handle_shell_keys(level, player, evt);
         player.handle_events(&evt);
     }
-    player.handle_input(keystate);
-    taken.left = keystate[SDLK_a] || keystate[SDLK_LEFT];
-    taken.right = keystate[SDLK_d] || keystate[SDLK_RIGHT];
+    taken.left = keystate[SDLK_a] || keystate[SDLK_LEFT] || pad_left();
+    taken.right = keystate[SDLK_d] || keystate[SDLK_RIGHT] || pad_right();
+    if (taken.left == (keystate[SDLK_a] || keystate[SDLK_LEFT]) &&
+        taken.right == (keystate[SDLK_d] || keystate[SDLK_RIGHT])) {
+        player.handle_input(keystate);
+    } else {
+        // The pad holds what the keyboard does not: the keys it stands for.
+        static Uint8 held[SDLK_LAST];
+        std::copy(keystate, keystate + SDLK_LAST, held);
+        held[SDLK_LEFT] = held[SDLK_LEFT] || taken.left;
+        held[SDLK_RIGHT] = held[SDLK_RIGHT] || taken.right;
+        player.handle_input(held);
+    }
     const int hints = level.hints_shown();
     player.move(&level);
     if (shell.recording != nullptr) {
@@ -460,8 +482,10 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
 
 // The same for a frame of a demo; false when the demo is over.
 static bool demo_frame(shell_state& shell, Level& level, Player& player) {
-    // Only closing the window reaches the game: the demo plays the keys.
+    // Only closing the window and full screen reach the game: the demo
+    // plays the keys.
     while (SDL_PollEvent(&evt)) {
+        window_key(evt);
         if (evt.type == SDL_QUIT) {
             shell.quit = true;
             say("Exiting...\n");
@@ -536,12 +560,19 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
 }
 
 std::string usage_text() {
-    return "Usage: zestrel [--record FILE | --replay FILE | --help]\n"
+    return "Usage: zestrel [--scale N] [--fullscreen] [--record FILE | --replay FILE]\n"
+           "       zestrel --help | --version\n"
            "  (no option)     play from the title screen\n"
+           "  --scale N       show the window N times its size (1 to 8); by default the\n"
+           "                  largest whole number that fits the screen\n"
+           "  --fullscreen    start in full screen (F11 or Alt+Enter toggle it)\n"
            "  --record FILE   play as usual and save every frame's input in FILE\n"
            "  --replay FILE   play the demo in FILE back, from the level it starts on;\n"
            "                  the game ends with the demo\n"
-           "  --help          show this help\n";
+           "  --help          show this help\n"
+           "  --version       show the version\n"
+           "The game reads its data from $ZESTREL_DATA, ./data, or where it was installed;\n"
+           "installed, it keeps the player's files in $XDG_DATA_HOME/zestrel.\n";
 }
 
 namespace {
@@ -549,6 +580,7 @@ namespace {
 struct options {
     std::string record;
     std::string replay;
+    window_choices window;
 };
 
 // False when the game must not start; status is then the exit status.
@@ -559,6 +591,26 @@ bool read_options(int argc, char* argv[], options& chosen, int& status) {
             say(usage_text());
             status = 0;
             return false;
+        }
+        if (arg == "--version") {
+            say(std::string("zestrel ") + ZESTREL_VERSION + "\n");
+            status = 0;
+            return false;
+        }
+        if (arg == "--fullscreen") {
+            chosen.window.fullscreen = true;
+            continue;
+        }
+        if (arg == "--scale") {
+            const int scale = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;
+            if (scale < 1 || scale > 8) {
+                say("--scale takes a whole number from 1 to 8.\n");
+                status = 2;
+                return false;
+            }
+            chosen.window.scale = scale;
+            ++i;
+            continue;
         }
         std::string* value = arg == "--record"   ? &chosen.record
                              : arg == "--replay" ? &chosen.replay
@@ -595,6 +647,23 @@ bool reach_demo_level(Level& level, const demo& d) {
     return true;
 }
 
+// Where the data is and the player's files go. False (after a message)
+// when there is no data to play.
+bool find_places(const std::string& executable) {
+    game_places places;
+    std::string tried;
+    if (!choose_places(executable_path(executable), places, tried)) {
+        say("No game data found: looked for a levels folder in " + tried + ".\n");
+        return false;
+    }
+    if (places.data != "data" && places.saves.empty()) {
+        say("No folder for the player's files (neither XDG_DATA_HOME nor HOME will do): "
+            "progress is kept in the working folder.\n");
+    }
+    use_places(places);
+    return true;
+}
+
 std::string end_state(const Level& level, const Player& player) {
     return "level " + std::to_string(level.num()) + ", x " + std::to_string(player.x) + ", y " +
            std::to_string(player.y) + ", lives " + std::to_string(player.lives);
@@ -617,11 +686,16 @@ int SDL_main(int argc, char* argv[]) {
         }
     }
     const bool replaying = !chosen.replay.empty();
+    if (!find_places(argc > 0 ? argv[0] : "")) {
+        return 1;
+    }
 
+    prepare_window(chosen.window);
     shell_state shell;
     if (!SDLinit("Zestrel beta", &screen, title_mode)) {
         return 1;
     }
+    open_pads();
     if (!replaying) {
         splash_screen();
     }
@@ -629,12 +703,12 @@ int SDL_main(int argc, char* argv[]) {
         say("Exiting...\n");
         return 0;
     }
-    screen = SDL_SetVideoMode(game_mode.width, game_mode.height, game_mode.bpp, 0);
+    screen = set_window(game_mode.width, game_mode.height, game_mode.bpp, 0);
     if (screen == nullptr) {
         say("Error setting up screen: " + sdl_error() + "\n");
         return 1;
     }
-    Level level(FIRST_LEVEL, screen);
+    Level level(data_file(FIRST_LEVEL), screen);
     if (!level.load()) {
         level.load_empty_level(game_mode.width, game_mode.height);
     }
@@ -677,7 +751,9 @@ int SDL_main(int argc, char* argv[]) {
     frame_result result = FRAME_NEXT;
     while (result == FRAME_NEXT) {
         result = run_frame(shell, level, player);
+        watch_pads();
     }
+    close_pads();
     if (shell.recording != nullptr) {
         if (write_demo_file(chosen.record, recorded)) {
             say("Demo saved in " + chosen.record + ": " + std::to_string(recorded.total_frames()) +

@@ -75,8 +75,8 @@ void handle_shell_keys(Level& level, Player& player, const SDL_Event& event);
 void react_to_new_level(shell_state& shell, Level& level);
 void music_and_end_check(shell_state& shell, Level& level, Player& player);
 
-// The tune of a level, or null for a level number that has none.
-const char* level_music(int number);
+// The tune of a level, or "" for a level number that has none.
+std::string level_music(int number);
 
 // The mixer's music calls go through this table, so the fades and the music
 // states can be driven by a stand-in clock instead of the audio thread.

@@ -1,6 +1,9 @@
 #include "platform.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "files.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -39,6 +42,7 @@ void show_letter() {
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
+    std::string letter = save_file(LETTER_FILE);
     char* const args[] = {const_cast<char*>("xmessage"),
                           const_cast<char*>("-center"),
                           const_cast<char*>("-buttons"),
@@ -50,7 +54,7 @@ void show_letter() {
                           const_cast<char*>("-geometry"),
                           const_cast<char*>("600x700"),
                           const_cast<char*>("-file"),
-                          const_cast<char*>(LETTER_FILE),
+                          letter.data(),
                           nullptr};
     pid_t viewer = 0;
     const int spawned = posix_spawnp(&viewer, "xmessage", &quiet, nullptr, args, environ);

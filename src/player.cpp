@@ -6,6 +6,7 @@
 #include <string>
 
 #include "constants.h"
+#include "files.h"
 #include "grid.h"
 #include "levels.h"
 #include "utils.h"
@@ -19,7 +20,7 @@ const int FALL_OUT_Y = 480;
 const float SPRING_SPEED = -6.0f;
 const int HERO_SIZE = 16;
 
-const char* const LIVES_FONT = "data/fonts/VeraMono.ttf";
+const char* const LIVES_FONT = "fonts/VeraMono.ttf";
 
 void play(Mix_Chunk* sound) {
     if (sound != nullptr) {
@@ -57,7 +58,7 @@ Player::Player(int x, int y) {
     box.w = HERO_SIZE;
     box.h = HERO_SIZE;
 
-    sprite = load_image("data/images/zestrel.bmp");
+    sprite = load_image(data_file("images/zestrel.bmp"));
     frame = 0;
     first_frame = 0;
     last_frame = 0;
@@ -68,25 +69,25 @@ Player::Player(int x, int y) {
     make_lives_text();
 
     // All seven are loaded before any failure is reported.
-    jump_sound = Mix_LoadWAV("data/sound/jump.wav");
-    jumphigh_sound = Mix_LoadWAV("data/sound/jumphigh.wav");
-    getkey_sound = Mix_LoadWAV("data/sound/getkey.wav");
-    opendoor_sound = Mix_LoadWAV("data/sound/opendoor.wav");
-    getlife_sound = Mix_LoadWAV("data/sound/getlife.wav");
-    bounce_sound = Mix_LoadWAV("data/sound/bounce.wav");
-    coughing_sound = Mix_LoadWAV("data/sound/coughing.wav");
+    jump_sound = Mix_LoadWAV(data_file("sound/jump.wav").c_str());
+    jumphigh_sound = Mix_LoadWAV(data_file("sound/jumphigh.wav").c_str());
+    getkey_sound = Mix_LoadWAV(data_file("sound/getkey.wav").c_str());
+    opendoor_sound = Mix_LoadWAV(data_file("sound/opendoor.wav").c_str());
+    getlife_sound = Mix_LoadWAV(data_file("sound/getlife.wav").c_str());
+    bounce_sound = Mix_LoadWAV(data_file("sound/bounce.wav").c_str());
+    coughing_sound = Mix_LoadWAV(data_file("sound/coughing.wav").c_str());
     const struct {
         Mix_Chunk* chunk;
         const char* file;
     } sounds[] = {
-        {jump_sound, "data/sound/jump.wav"},         {jumphigh_sound, "data/sound/jumphigh.wav"},
-        {getkey_sound, "data/sound/getkey.wav"},     {opendoor_sound, "data/sound/opendoor.wav"},
-        {getlife_sound, "data/sound/getlife.wav"},   {bounce_sound, "data/sound/bounce.wav"},
-        {coughing_sound, "data/sound/coughing.wav"},
+        {jump_sound, "sound/jump.wav"},         {jumphigh_sound, "sound/jumphigh.wav"},
+        {getkey_sound, "sound/getkey.wav"},     {opendoor_sound, "sound/opendoor.wav"},
+        {getlife_sound, "sound/getlife.wav"},   {bounce_sound, "sound/bounce.wav"},
+        {coughing_sound, "sound/coughing.wav"},
     };
     for (const auto& sound : sounds) {
         if (sound.chunk == nullptr) {
-            say(std::string("Could not load ") + sound.file + "\n");
+            say("Could not load " + data_file(sound.file) + "\n");
         }
     }
 }
@@ -121,7 +122,7 @@ void Player::make_lives_text() {
     // A missing font leaves the counter undrawn; play goes on without it.
     SDL_FreeSurface(lives_text);
     lives_text = nullptr;
-    TTF_Font* font = TTF_OpenFont(LIVES_FONT, 12);
+    TTF_Font* font = TTF_OpenFont(data_file(LIVES_FONT).c_str(), 12);
     if (font == nullptr) {
         return;
     }

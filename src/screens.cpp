@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "files.h"
 #include "main.h"
+#include "pad.h"
 #include "platform.h"
 #include "utils.h"
+#include "window.h"
 
 namespace {
 
@@ -35,6 +38,13 @@ std::string credit_line(const std::string& role, const std::string& name) {
 
 } // namespace
 
+bool leaves_screen(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        return !window_key(event);
+    }
+    return pad_event(event) == PAD_START;
+}
+
 bool on_button(const SDL_Surface* button, int x, int y) {
     if (button == nullptr) {
         return false;
@@ -58,8 +68,9 @@ void draw_title(const title_screen& title) {
 void title_event(title_screen& title, const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
+    case SDL_JOYBUTTONDOWN:
         // The rest of the pass is still handled before the screen closes.
-        title.done = true;
+        title.done = leaves_screen(event) || title.done;
         break;
     case SDL_MOUSEMOTION:
         if (title.button == nullptr) {
@@ -90,15 +101,16 @@ void title_event(title_screen& title, const SDL_Event& event) {
 }
 
 void splash_screen() {
-    Mix_Chunk* entry = load_sound("data/sound/DTS.wav");
-    title_screen title = {nullptr, nullptr, load_sound("data/sound/waterdrop.wav"), false};
+    Mix_Chunk* entry = load_sound(data_file("sound/DTS.wav").c_str());
+    title_screen title = {nullptr, nullptr, load_sound(data_file("sound/waterdrop.wav").c_str()),
+                          false};
     if (Mix_PlayChannel(-1, entry, 0) == -1) {
         std::printf("Mix_PlayChannel: %s\n", Mix_GetError());
         std::fflush(stdout);
     }
-    title.button = load_image("data/images/controlsbutton.bmp");
-    title.background = load_image(title_mode.height == 480 ? "data/images/splash_640480.bmp"
-                                                           : "data/images/splash_complete.bmp");
+    title.button = load_image(data_file("images/controlsbutton.bmp"));
+    title.background = load_image(data_file(
+        title_mode.height == 480 ? "images/splash_640480.bmp" : "images/splash_complete.bmp"));
     draw_title(title);
 
     while (!title.done && !termination_requested()) {
@@ -125,7 +137,7 @@ void splash_screen() {
 
 void showcontrols(SDL_Surface** background) {
     SDL_FreeSurface(*background);
-    *background = load_image("data/images/controls.bmp");
+    *background = load_image(data_file("images/controls.bmp"));
     apply_surface(0, 0, *background, screen, nullptr);
 }
 
@@ -178,11 +190,11 @@ std::string winning_letter() {
 void show_credits() {
     {
         // A letter that cannot be written does not stop the ending.
-        std::ofstream out(LETTER_FILE, std::ios::out | std::ios::trunc);
+        std::ofstream out(save_file(LETTER_FILE), std::ios::out | std::ios::trunc);
         out << winning_letter();
     }
     const music_calls& mix = mixer_music();
-    Mix_Music* tune = mix.load("data/sound/music/YayIWon.mp3");
+    Mix_Music* tune = mix.load(data_file("sound/music/YayIWon.mp3").c_str());
     if (tune == nullptr) {
         say(std::string("Music failed to load! SDL: ") + SDL_GetError() + "\n");
     }
@@ -192,17 +204,16 @@ void show_credits() {
 }
 
 void show_credits_loser() {
-    Mix_Chunk* sound = load_sound("data/sound/phaildie.wav");
+    Mix_Chunk* sound = load_sound(data_file("sound/phaildie.wav").c_str());
     Mix_PlayChannel(-1, sound, 0);
-    SDL_Surface* picture = load_image("data/images/failure.bmp");
-    screen = SDL_SetVideoMode(game_mode.width, game_mode.height, game_mode.bpp, 0);
+    SDL_Surface* picture = load_image(data_file("images/failure.bmp"));
+    screen = set_window(game_mode.width, game_mode.height, game_mode.bpp, 0);
 
     // Without a window no key can arrive to end the screen.
     bool done = screen == nullptr;
     while (!done) {
         while (SDL_PollEvent(&evt)) {
-            if (evt.type == SDL_KEYDOWN || evt.type == SDL_MOUSEBUTTONDOWN ||
-                evt.type == SDL_QUIT) {
+            if (leaves_screen(evt) || evt.type == SDL_MOUSEBUTTONDOWN || evt.type == SDL_QUIT) {
                 done = true;
             }
         }

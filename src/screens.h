@@ -25,6 +25,10 @@ struct title_screen {
     bool done;
 };
 
+// Whether an event leaves the title, hint or game-over screen: any key but
+// the full-screen keys (which only toggle full screen), or a pad's Start.
+bool leaves_screen(const SDL_Event& event);
+
 // Whether a point is on the button: its edges do not count.
 bool on_button(const SDL_Surface* button, int x, int y);
 // One event of the title screen's loop.

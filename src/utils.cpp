@@ -9,6 +9,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "files.h"
+#include "window.h"
+
 myvmode game_mode = {640, 480, 32};
 myvmode title_mode = {800, 600, 32};
 
@@ -80,7 +83,9 @@ bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) == -1) {
         say(std::string("Mix Audio failed to init: ") + SDL_GetError() + "\n");
     }
-    *surface = SDL_SetVideoMode(mode.width, mode.height, mode.bpp, SDL_RESIZABLE);
+    // Before the first window, which takes its icon when it opens.
+    set_window_icon(data_file("images/zestrel.bmp"));
+    *surface = set_window(mode.width, mode.height, mode.bpp, SDL_RESIZABLE);
     if (*surface == nullptr) {
         say(std::string("Error setting up screen. ") + SDL_GetError() + "\n");
         return false;

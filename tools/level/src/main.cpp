@@ -13,6 +13,7 @@
 #include "demo.h"
 #include "drawing.h"
 #include "fairness.h"
+#include "files.h"
 #include "lint.h"
 #include "picture.h"
 #include "playback.h"
@@ -473,6 +474,13 @@ int main(int argc, char* argv[]) {
     for (const command& c : commands) {
         if (std::strcmp(argv[1], c.name) != 0) {
             continue;
+        }
+        // The game's pictures wherever the game finds them: its source
+        // tree, ZESTREL_DATA, or where it was installed.
+        game_places places;
+        std::string tried;
+        if (find_data(executable_path(argv[0]), places.data, tried)) {
+            use_places(places);
         }
         std::string error;
         if (c.needs_sdl && !start_headless(error)) {

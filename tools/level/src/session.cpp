@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "constants.h"
+#include "files.h"
 #include "main.h"
 
 namespace fs = std::filesystem;
@@ -105,10 +106,10 @@ play_session::play_session(const std::string& level_text, const session_options&
     // else: its goal finds no next level, no progress is saved, and with no
     // font and no sounds there the hero's deaths cost no drawing.
     std::error_code failed;
-    const fs::path images = fs::absolute("data/images", failed);
+    const fs::path images = fs::absolute(data_file("images"), failed);
     if (failed || !fs::is_directory(images)) {
-        problem = "no data/images in " + fs::current_path(failed).string() +
-                  ": run from the game's folder";
+        problem = "the game's pictures are not in " + images.string() +
+                  " (ZESTREL_DATA names another data folder)";
         return;
     }
     std::string pattern = (fs::temp_directory_path() / "zestrel-level-XXXXXX").string();
@@ -129,7 +130,11 @@ play_session::play_session(const std::string& level_text, const session_options&
         }
     }
     previous_folder = fs::current_path().string();
+    previous_places = current_places();
     fs::current_path(folder, failed);
+    game_places inside;
+    inside.data = "data";
+    use_places(inside);
     world.reset(new Level(file, screen));
     world->set_number(level_number);
     world->save_progress(false);
@@ -174,6 +179,7 @@ play_session::~play_session() {
     std::error_code ignored;
     if (!previous_folder.empty()) {
         fs::current_path(previous_folder, ignored);
+        use_places(previous_places);
     }
     if (!folder.empty()) {
         fs::remove_all(folder, ignored);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "files.h"
 #include "levels.h"
 #include "player.h"
 
@@ -137,6 +138,7 @@ class play_session {
     bool exact_speeds = false;
     std::string folder;
     std::string previous_folder;
+    game_places previous_places;
     std::string file;
     std::unique_ptr<Level> world;
     std::unique_ptr<Player> hero;

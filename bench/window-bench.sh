@@ -1,0 +1,59 @@
+#!/bin/sh
+# The real game through a real X server (Xvfb), on both presentation paths:
+# start to title, peak resident memory while playing, and the frame's parts
+# with the flip through X from the benchmark.
+#
+#   bench/window-bench.sh [BUILD_DIR]      (default: build)
+#
+# Needs xvfb-run and GNU time; prints one table.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+game="$build/zestrel"
+bench="$build/bench/zestrel_bench"
+for tool in xvfb-run /usr/bin/time; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "window bench: needs $tool"; exit 1; }
+done
+work=$(mktemp -d /tmp/zestrel-wbench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+ln -s "$root/data" "$work/data"
+# Level 1's replay, then a pause on level 2, the whole with the game's own timing.
+{ cat "$root/tests/replays/level01.txt"; echo "wait 60"; } > "$work/play.txt"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -eu
+cd "$work"
+now_ms() { date +%s%3N; }
+# Start to title: from starting the process to its first title frame, read
+# off the line it prints just before drawing it; five runs, the middle one.
+title_ms() {
+  for run in 1 2 3 4 5; do
+    start=$(now_ms)
+    "$game" > title.log 2>&1 &
+    pid=$!
+    while ! grep -q '^SDL Initialized\.$' title.log 2>/dev/null; do sleep 0.001; done
+    echo $(( $(now_ms) - start ))
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+  done | sort -n | sed -n 3p
+}
+# Peak resident memory while level 1 is played and level 2 shown.
+peak_kb() {
+  /usr/bin/time -f %M -o time.txt "$game" --replay play.txt > play.log 2>&1
+  cat time.txt
+}
+for path in software opengl; do
+  if [ "$path" = software ]; then
+    export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+  else
+    export SDL_RENDER_DRIVER=opengl SDL_FRAMEBUFFER_ACCELERATION=1
+  fi
+  t=$(title_ms)
+  m=$(peak_kb)
+  echo "$path: start to title ${t} ms, peak resident memory $((m / 1024)) MB"
+  SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 \
+    --benchmark_filter='(Frame|Flip|Clear|FloorClearBlit|FloorClearBlitFlip)/(level01|stress60|stress400)$' \
+    2>/dev/null | sed -n '/^level /,$p'
+done
+INSIDE
+export work game bench
+xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" sh "$work/inside.sh"

@@ -1,0 +1,37 @@
+#ifndef ZESTREL_WINDOW_H
+#define ZESTREL_WINDOW_H
+
+#include <SDL/SDL.h>
+
+#include <string>
+
+// How the game's window is shown: scaled up by a whole number on a large
+// screen, pixels kept sharp, and full screen on demand. Every window the
+// game opens goes through set_window, so each level change keeps them.
+struct window_choices {
+    int scale = 0;           // 0: the largest that fits the screen (--scale sets one)
+    bool fullscreen = false; // --fullscreen, then F11 and Alt+Enter
+};
+
+// Before SDL starts: sharp (nearest-neighbour) scaling, the software
+// presentation path and gamepads that read as game controllers, unless the
+// player's environment says otherwise.
+void prepare_window(const window_choices& choices);
+
+// SDL_SetVideoMode with the scale for this size and the full-screen flag.
+SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags);
+
+// The scale a window of this size gets on this screen: --scale's, else the
+// largest whole number that fits, 1 below twice the size. A scaling the
+// player set in SDL12COMPAT_WINDOW_SCALING is left as it is.
+int window_scale(int width, int height, int screen_width, int screen_height);
+
+// F11 or Alt+Enter: full screen on or off. True when the event was one of
+// them, which then means nothing else on any screen.
+bool window_key(const SDL_Event& event);
+bool is_fullscreen();
+
+// The hero, standing, as the window's icon (before the first window).
+void set_window_icon(const std::string& sprite_sheet);
+
+#endif

@@ -1,0 +1,396 @@
+// The game as an installed desktop program: where it finds its data and
+// keeps the player's files, how large its window is, the full-screen keys,
+// and gamepads that play as the keyboard does.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "pad.h"
+#include "screens.h"
+#include "shell_play.h"
+#include "window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for a test's length, then puts it back.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const char* value) : name(name) {
+        const char* was = std::getenv(name);
+        had = was != nullptr;
+        if (had) {
+            saved = was;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvVar() {
+        if (had) {
+            setenv(name, saved.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+  private:
+    const char* name;
+    bool had;
+    std::string saved;
+};
+
+// The places every test but these uses, put back afterwards.
+class DefaultPlaces {
+  public:
+    ~DefaultPlaces() { use_places(game_places{"data", ""}); }
+};
+
+} // namespace
+
+TEST(GamePlaces, DataIsLookedForInOrder) {
+    Sandbox box;
+    // An installation: bin/zestrel, and share/zestrel with its levels.
+    fs::create_directories(box.path() + "/prefix/bin");
+    fs::create_directories(box.path() + "/prefix/share/zestrel/levels");
+    fs::create_directories(box.path() + "/mine/levels");
+    const std::string executable = box.path() + "/prefix/bin/zestrel";
+    const std::string installed = box.path() + "/prefix/bin/../share/zestrel";
+    const struct {
+        const char* what;
+        const char* env;  // ZESTREL_DATA, or null
+        bool local_data;  // a ./data with its levels folder
+        std::string data; // the folder chosen
+    } cases[] = {
+        {"the environment first", "mine", true, "mine"},
+        {"then the working folder's", nullptr, true, "data"},
+        {"then beside the executable", nullptr, false, installed},
+        {"an environment that names nothing", "nowhere", false, installed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar data("ZESTREL_DATA", c.env);
+        if (!c.local_data) {
+            fs::remove_all(box.path() + "/data/levels");
+        }
+        std::string found;
+        std::string tried;
+        EXPECT_TRUE(find_data(executable, found, tried)) << tried;
+        EXPECT_EQ(found, c.data);
+        fs::create_directories(box.path() + "/data/levels");
+    }
+}
+
+TEST(GamePlaces, NoDataIsOneLineNamingWhereItLooked) {
+    Sandbox box;
+    EnvVar data("ZESTREL_DATA", "elsewhere");
+    fs::remove_all(box.path() + "/data/levels");
+    std::string found;
+    std::string tried;
+    EXPECT_FALSE(find_data("/nowhere/bin/zestrel", found, tried));
+    EXPECT_EQ(tried, "elsewhere, data, /nowhere/bin/../share/zestrel");
+
+    CaptureStdout out;
+    DefaultPlaces restore;
+    char name[] = "zestrel";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(SDL_main(1, argv), 1);
+    EXPECT_EQ(
+        out.text().rfind("No game data found: looked for a levels folder in elsewhere, data, ", 0),
+        0u)
+        << out.text();
+    EXPECT_EQ(out.text().find("failed to load"), std::string::npos);
+}
+
+TEST(GamePlaces, ThePlayersFolderFollowsXdgAndHome) {
+    Sandbox box;
+    const std::string xdg = box.path() + "/xdg";
+    const std::string home = box.path() + "/home";
+    const struct {
+        const char* what;
+        const char* xdg;
+        const char* home;
+        std::string folder;
+    } cases[] = {
+        {"XDG_DATA_HOME", xdg.c_str(), home.c_str(), xdg + "/zestrel"},
+        {"a relative XDG_DATA_HOME is ignored", "relative", home.c_str(),
+         home + "/.local/share/zestrel"},
+        {"HOME alone", nullptr, home.c_str(), home + "/.local/share/zestrel"},
+        {"neither", nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar x("XDG_DATA_HOME", c.xdg);
+        EnvVar h("HOME", c.home);
+        EXPECT_EQ(player_folder(), c.folder);
+        if (!c.folder.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.folder)) << "made on first start";
+        }
+    }
+}
+
+TEST(GamePlaces, InstalledDataKeepsProgressInThePlayersFolder) {
+    // Data elsewhere (as installed), the game started from an unrelated
+    // folder: five skips reach level 6, whose checkpoint must land in the
+    // player's folder only, and nothing may be written beside the data.
+    Play play;
+    const std::string root = play.sandbox.path();
+    for (int n = 1; n <= 6; ++n) {
+        play.sandbox.write("installed/" + level_path(n).substr(5),
+                           first_level("L" + std::to_string(n)));
+    }
+    for (const char* shared : {"images", "fonts", "sound"}) {
+        fs::create_directory_symlink(root + "/data/" + shared, root + "/installed/" + shared);
+    }
+    fs::create_directories(root + "/elsewhere");
+    fs::current_path(root + "/elsewhere");
+    EnvVar data("ZESTREL_DATA", (root + "/installed").c_str());
+    EnvVar xdg("XDG_DATA_HOME", (root + "/xdg").c_str());
+    DefaultPlaces restore;
+    game_places places;
+    std::string tried;
+    ASSERT_TRUE(choose_places("/usr/bin/zestrel", places, tried)) << tried;
+    EXPECT_EQ(places.data, root + "/installed");
+    EXPECT_EQ(places.saves, root + "/xdg/zestrel");
+    use_places(places);
+
+    play.level.reset(new Level(data_file("levels/level01.lvl"), screen));
+    ASSERT_TRUE(play.level->load());
+    SDL_Rect at = play.level->start_point();
+    play.player.reset(new Player(at.x, at.y));
+    {
+        SlashHeld slash;
+        for (int skip = 0; skip < 5; ++skip) {
+            push_key(SDLK_0);
+            ASSERT_EQ(play.frame(), FRAME_NEXT);
+        }
+    }
+    EXPECT_EQ(play.level->num(), 6);
+    EXPECT_EQ(play.count("Checkpoint saved: level 6"), 1);
+    EXPECT_EQ(play.sandbox.read("xdg/zestrel/Check.ckp"), "Znnbbjyvdf'a");
+    for (const char* nowhere : {"elsewhere/Check.ckp", "installed/Check.ckp", "Check.ckp"}) {
+        EXPECT_FALSE(play.sandbox.exists(nowhere)) << nowhere;
+    }
+    fs::current_path(root);
+}
+
+TEST(GamePlaces, TheSourceTreeKeepsItsFilesBesideIt) {
+    Sandbox box;
+    EnvVar data("ZESTREL_DATA", nullptr);
+    game_places places;
+    std::string tried;
+    ASSERT_TRUE(choose_places("/usr/bin/zestrel", places, tried));
+    EXPECT_EQ(places.data, "data");
+    EXPECT_EQ(places.saves, "");
+}
+
+TEST(GameWindow, TheLargestWholeScaleThatFits) {
+    const struct {
+        int chosen; // --scale, 0 for none
+        int width, height, screen_w, screen_h;
+        int scale;
+    } cases[] = {
+        {0, 640, 480, 1920, 1080, 2}, {0, 640, 480, 2560, 1440, 3}, {0, 640, 480, 1024, 768, 1},
+        {0, 800, 600, 1920, 1080, 1}, {0, 320, 240, 3840, 2160, 8}, {0, 640, 480, 0, 0, 1},
+        {3, 640, 480, 1024, 768, 3},  {1, 640, 480, 3840, 2160, 1},
+    };
+    for (const auto& c : cases) {
+        window_choices choices;
+        choices.scale = c.chosen;
+        prepare_window(choices);
+        EXPECT_EQ(window_scale(c.width, c.height, c.screen_w, c.screen_h), c.scale)
+            << c.width << "x" << c.height << " on " << c.screen_w << "x" << c.screen_h;
+    }
+    prepare_window(window_choices());
+}
+
+TEST(GameWindow, FullScreenKeysOnlyToggle) {
+    const struct {
+        Uint8 type;
+        SDLKey key;
+        SDLMod mod;
+        bool window; // the full-screen key
+        bool leaves; // leaves the title, hint and game-over screens
+    } cases[] = {
+        {SDL_KEYDOWN, SDLK_F11, KMOD_NONE, true, false},
+        {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, true, false},
+        {SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT, true, false},
+        {SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, false, true},
+        {SDL_KEYDOWN, SDLK_a, KMOD_LALT, false, true},
+        {SDL_KEYUP, SDLK_F11, KMOD_NONE, false, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Event event = {};
+        event.type = c.type;
+        event.key.type = c.type;
+        event.key.keysym.sym = c.key;
+        event.key.keysym.mod = c.mod;
+        EXPECT_EQ(window_key(event), c.window) << c.key;
+        EXPECT_EQ(leaves_screen(event), c.leaves) << c.key;
+    }
+}
+
+namespace {
+
+SDL_Event pad_button(Uint8 button, bool down = true) {
+    SDL_Event event = {};
+    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.type = event.type;
+    event.jbutton.which = 0;
+    event.jbutton.button = button;
+    event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event pad_axis(Sint16 value) {
+    SDL_Event event = {};
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.type = SDL_JOYAXISMOTION;
+    event.jaxis.which = 0;
+    event.jaxis.axis = 0;
+    event.jaxis.value = value;
+    return event;
+}
+
+SDL_Event pad_hat(Uint8 value) {
+    SDL_Event event = {};
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.type = SDL_JOYHATMOTION;
+    event.jhat.which = 0;
+    event.jhat.hat = 0;
+    event.jhat.value = value;
+    return event;
+}
+
+SDL_Event key(SDLKey sym, bool down = true) {
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+// A room with a ceiling high enough to jump in, the start on its floor.
+std::string room() {
+    std::vector<std::vector<int>> columns(20, std::vector<int>{1, 0, 0, 0, 0, 1});
+    columns[0] = columns[19] = {1, 1, 1, 1, 1, 1};
+    columns[2][4] = START;
+    return level_text(320, 96, columns, "Room");
+}
+
+struct end_state {
+    int x, y;
+    float xvel, yvel;
+    int form;
+    std::string demo;
+};
+
+// Plays frames with events pushed before some of them and run keys held.
+struct frame_plan {
+    int frames;
+    std::vector<SDL_Event> events;
+    bool left, right; // held on the keyboard
+};
+
+end_state play(const std::vector<frame_plan>& plan) {
+    Play play;
+    play.sandbox.write(level_path(1), room());
+    play.start();
+    demo recorded;
+    play.shell.recording = &recorded;
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    for (const frame_plan& step : plan) {
+        for (int f = 0; f < step.frames; ++f) {
+            if (f == 0) {
+                for (SDL_Event e : step.events) {
+                    SDL_PushEvent(&e);
+                }
+            }
+            keys[SDLK_LEFT] = step.left;
+            keys[SDLK_RIGHT] = step.right;
+            play.frame();
+        }
+    }
+    keys[SDLK_LEFT] = keys[SDLK_RIGHT] = 0;
+    close_pads();
+    return {play.player->x,    play.player->y,    play.player->xvel,
+            play.player->yvel, play.player->form, format_demo(recorded)};
+}
+
+} // namespace
+
+TEST(GamePad, PlaysExactlyAsTheKeyboard) {
+    // The same run right, jump, run left and stop, by keys and by pad:
+    // the stick, the D-pad's hat and the D-pad's buttons in turn.
+    const std::vector<frame_plan> keyboard = {
+        {10, {key(SDLK_RIGHT)}, false, true},
+        {1, {key(SDLK_SPACE)}, false, true},
+        {14, {}, false, true},
+        {12, {key(SDLK_RIGHT, false), key(SDLK_LEFT)}, true, false},
+        {20, {key(SDLK_LEFT, false)}, false, false},
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> right, left, stop;
+    } pads[] = {
+        {"stick", {pad_axis(32000)}, {pad_axis(-32000)}, {pad_axis(0)}},
+        {"hat", {pad_hat(SDL_HAT_RIGHT)}, {pad_hat(SDL_HAT_LEFT)}, {pad_hat(SDL_HAT_CENTERED)}},
+        {"d-pad buttons",
+         {pad_button(14)},
+         {pad_button(14, false), pad_button(13)},
+         {pad_button(13, false)}},
+    };
+    const end_state by_keys = play(keyboard);
+    EXPECT_GT(by_keys.x, 32) << "the hero must have run";
+    for (const auto& p : pads) {
+        SCOPED_TRACE(p.what);
+        std::vector<SDL_Event> jump = {pad_button(0)};
+        const end_state by_pad = play({
+            {10, p.right, false, false},
+            {1, jump, false, false},
+            {14, {}, false, false},
+            {12, p.left, false, false},
+            {20, p.stop, false, false},
+        });
+        EXPECT_EQ(by_pad.x, by_keys.x);
+        EXPECT_EQ(by_pad.y, by_keys.y);
+        EXPECT_EQ(by_pad.xvel, by_keys.xvel);
+        EXPECT_EQ(by_pad.yvel, by_keys.yvel);
+        // The demos hold the same input: one record whatever played it.
+        EXPECT_EQ(by_pad.demo, by_keys.demo);
+    }
+}
+
+TEST(GamePad, ItsButtonsMeanJumpHintAndStart) {
+    const struct {
+        SDL_Event event;
+        pad_meaning meaning;
+        bool leaves;
+    } cases[] = {
+        {pad_button(0), PAD_JUMP, false},  {pad_button(2), PAD_HINT, false},
+        {pad_button(6), PAD_START, true},  {pad_button(6, false), PAD_MOVE, false},
+        {pad_button(1), PAD_MOVE, false},  {pad_axis(100), PAD_MOVE, false},
+        {key(SDLK_SPACE), PAD_NONE, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pad_event(c.event), c.meaning) << int(c.event.type);
+        EXPECT_EQ(leaves_screen(c.event), c.leaves) << int(c.event.type);
+    }
+    // A pad's Start leaves the title; its south button does not.
+    title_screen title = {nullptr, nullptr, nullptr, false};
+    title_event(title, pad_button(0));
+    EXPECT_FALSE(title.done);
+    title_event(title, pad_button(6));
+    EXPECT_TRUE(title.done);
+    close_pads();
+}

@@ -1,0 +1,88 @@
+#!/bin/sh
+# Installs the game into a staging folder (DESTDIR) at a prefix that is not
+# where it was meant to be, checks what was installed, then plays the
+# installed game in a real window on a virtual display, started from an
+# unrelated folder with a home of its own: the title shows, a key starts
+# level 1, the level-skip key is pressed until level 6 saves a checkpoint,
+# and Check.ckp must then be in the player's folder, and nowhere else.
+#
+#   tests/install/install-test.sh BUILD_DIR
+#
+# Exits 77 (skipped) when a tool it needs is missing.
+set -eu
+
+build=$(cd "$1" && pwd)
+for tool in xvfb-run xdotool desktop-file-validate appstreamcli groff; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "install test skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d /tmp/zestrel-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "install test: $*"; [ -f "$work/elsewhere/game.log" ] && tail -20 "$work/elsewhere/game.log"; exit 1; }
+
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > "$work/install.log" ||
+  fail "cmake --install failed: $(tail -5 "$work/install.log")"
+# Moved after installing: the game must find its data beside its executable.
+mkdir -p "$work/moved"
+mv "$work/stage/usr" "$work/moved/prefix"
+prefix="$work/moved/prefix"
+
+for file in bin/zestrel bin/zestrel-level share/zestrel/levels/level01.lvl \
+    share/zestrel/images/wall.bmp share/zestrel/sound/jump.wav \
+    "share/zestrel/sound/music/Snoopin.mp3" share/zestrel/fonts/VeraMono.ttf \
+    share/applications/org.zestrel.Zestrel.desktop \
+    share/metainfo/org.zestrel.Zestrel.metainfo.xml share/man/man6/zestrel.6 \
+    share/icons/hicolor/16x16/apps/zestrel.png share/icons/hicolor/256x256/apps/zestrel.png; do
+  [ -e "$prefix/$file" ] || fail "$file was not installed"
+done
+desktop-file-validate "$prefix/share/applications/org.zestrel.Zestrel.desktop" ||
+  fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.zestrel.Zestrel.metainfo.xml" ||
+  fail "the metainfo does not validate"
+warnings=$(groff -man -ww -z "$prefix/share/man/man6/zestrel.6" 2>&1)
+[ -z "$warnings" ] || fail "the man page has faults: $warnings"
+
+mkdir -p "$work/home" "$work/xdg" "$work/elsewhere"
+find "$prefix" -type f -o -type l | sort > "$work/before.txt"
+touch "$work/marker"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -eu
+fail() { echo "install test: $*"; tail -20 game.log; kill "$pid" 2>/dev/null; exit 1; }
+window() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+cd "$work/elsewhere"
+HOME="$work/home" XDG_DATA_HOME="$work/xdg" timeout -k 5 60 "$prefix/bin/zestrel" > game.log 2>&1 &
+pid=$!
+title=$(window '^Zestrel beta$') || true
+[ -n "$title" ] || fail "no title window"
+xdotool windowfocus --sync "$title" 2>/dev/null || true
+xdotool key --clearmodifiers space
+level=$(window '^Zestrel: ') || true
+[ -n "$level" ] || fail "no level window after a key"
+xdotool windowfocus --sync "$level" 2>/dev/null || true
+for n in 2 3 4 5 6; do
+  xdotool keydown slash
+  sleep 0.2
+  xdotool key 0
+  sleep 0.2
+  xdotool keyup slash
+  sleep 0.4
+  xdotool search --name "^Zestrel: " > /dev/null || fail "no window on the way to level $n"
+done
+grep -q '^Checkpoint saved: level 6$' game.log || fail "level 6 saved no checkpoint"
+kill "$pid"
+wait "$pid" || true
+INSIDE
+export work prefix
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$work/inside.sh" || exit 1
+
+[ "$(cat "$work/xdg/zestrel/Check.ckp")" = "Znnbbjyvdf'a" ] || fail "no checkpoint in the player's folder"
+[ ! -e "$work/elsewhere/Check.ckp" ] || fail "the checkpoint was written into the working folder"
+[ ! -e "$work/home/Check.ckp" ] || fail "the checkpoint was written into the home folder"
+find "$prefix" -type f -o -type l | sort > "$work/after.txt"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "files appeared under the prefix"
+[ -z "$(find "$prefix" -newer "$work/marker" -type f)" ] || fail "files under the prefix were written"
+echo "install test passed"

@@ -1,0 +1,82 @@
+#!/bin/sh
+# The game's window on a large virtual screen with a window manager:
+#  - scaled by the largest whole number that fits (the player's own
+#    scaling left alone), sharp 2 x 2 blocks at twice the size;
+#  - F11 and Alt+Enter toggle full screen on the title and in play, back to
+#    the window's size, and do not start the game.
+#
+#   tests/window/desktop-window-test.sh path/to/zestrel
+#
+# Exits 77 (skipped) when a tool it needs is missing.
+set -eu
+. "$(dirname "$0")/common.sh"
+command -v openbox >/dev/null 2>&1 || { echo "window test skipped: openbox is not installed"; exit 77; }
+
+levelfile="$root/data/levels/level01.lvl"
+lw=$(sed -n 1p "$levelfile")
+lh=$(sed -n 2p "$levelfile")
+export lw lh
+
+cat > "$work/inside.sh" <<'INSIDE'
+# Full screen needs a window manager to say what full screen is.
+openbox > /dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null' EXIT
+sleep 1
+size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+# Waits up to a few seconds for a window to reach a size.
+until_size() { for i in $(seq 1 40); do [ "$(size "$1")" = "$2" ] && return 0; sleep 0.1; done; return 1; }
+
+# The player's own scaling wins: one to one.
+SDL12COMPAT_WINDOW_SCALING=1 timeout -k 5 30 "$game" > own.log 2>&1 &
+pid=$!
+title=$(window '^Zestrel beta$') || true
+[ -n "$title" ] || fail "no title window"
+until_size "$title" 800x600 || fail "with the player's scaling of 1 the title is $(size "$title")"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# By itself, on a 1920 x 1280 screen: twice the size.
+timeout -k 5 60 "$game" > game.log 2>&1 &
+pid=$!
+title=$(window '^Zestrel beta$') || true
+[ -n "$title" ] || fail "no title window"
+until_size "$title" 1600x1200 || fail "the title is $(size "$title"), not twice 800x600"
+# Full screen and back on the title; it stays the title.
+xdotool windowfocus --sync "$title" 2>/dev/null || true
+xdotool key F11
+until_size "$title" 1920x1280 || fail "F11 on the title gives $(size "$title")"
+xdotool key F11
+until_size "$title" 1600x1200 || fail "F11 again gives $(size "$title")"
+[ -z "$(xdotool search --name '^Zestrel: ' 2>/dev/null)" ] || fail "F11 started the game"
+xdotool key --clearmodifiers space
+level=$(window '^Zestrel: ') || true
+[ -n "$level" ] || fail "no level window after a key"
+until_size "$level" "$((lw * 2))x$((lh * 2))" || fail "the level is $(size "$level"), not twice ${lw}x${lh}"
+sleep 0.5
+import -window "$level" "$SHOTS/level01-x2.png"
+# Sharp: every 2 x 2 block is one pixel of the level, so halving the picture
+# by sampling and doubling it again gives the same picture back.
+convert "$SHOTS/level01-x2.png" -sample 50% -sample 200% "$work/resampled.png"
+[ "$(compare -metric AE "$SHOTS/level01-x2.png" "$work/resampled.png" null: 2>&1 || true)" = 0 ] ||
+  fail "the doubled level is not made of sharp 2 x 2 blocks"
+xdotool windowfocus --sync "$level" 2>/dev/null || true
+xdotool key alt+Return
+until_size "$level" 1920x1280 || fail "Alt+Enter in play gives $(size "$level")"
+import -window "$level" "$SHOTS/level01-full.png"
+xdotool key alt+Return
+until_size "$level" "$((lw * 2))x$((lh * 2))" || fail "Alt+Enter again gives $(size "$level")"
+"$work/close-window" "$level"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "the game ended with status $status"
+echo "desktop window test passed"
+INSIDE
+
+# A screen large enough for twice the title, but not three times.
+export work game root SHOTS
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export ASAN_OPTIONS
+status=0
+xvfb-run -a -s "-screen 0 1920x1280x24 -noreset" sh -c ". '$work/prelude.sh'; . '$work/inside.sh'" || status=$?
+[ -n "$keep" ] && echo "screenshots in $SHOTS"
+exit $status
