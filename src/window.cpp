@@ -66,10 +66,13 @@ SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags) {
             flags &= ~static_cast<Uint32>(SDL_RESIZABLE);
         }
     }
-    if (chosen.fullscreen) {
-        flags |= SDL_FULLSCREEN;
+    // Opened as a window, then made full screen: the video layer remembers
+    // the window's scaled size to come back to only for a window it opened.
+    SDL_Surface* surface = SDL_SetVideoMode(width, height, bpp, flags);
+    if (surface != nullptr && chosen.fullscreen && SDL_WM_ToggleFullScreen(surface) != 1) {
+        chosen.fullscreen = false;
     }
-    return SDL_SetVideoMode(width, height, bpp, flags);
+    return surface;
 }
 
 bool window_key(const SDL_Event& event) {

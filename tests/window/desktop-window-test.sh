@@ -48,6 +48,17 @@ until_size "$title" 1920x1280 || fail "F11 on the title gives $(size "$title")"
 xdotool key F11
 until_size "$title" 1600x1200 || fail "F11 again gives $(size "$title")"
 [ -z "$(xdotool search --name '^Zestrel: ' 2>/dev/null)" ] || fail "F11 started the game"
+# The controls button, at (540, 540) and 80 x 40 in the title's own pixels,
+# is where the doubled window shows it: a click there brings up the controls.
+xdotool mousemove --window "$title" $((560 * 2)) $((560 * 2))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+import -window "$title" "$SHOTS/controls-x2.png"
+convert "$SHOTS/controls-x2.png" -sample 50% -crop 800x540+0+0 +repage "$work/controls-top.png"
+convert "$root/data/images/controls.bmp" -crop 800x540+0+0 +repage "$work/controls-want.png"
+[ "$(differ "$work/controls-top.png" "$work/controls-want.png")" = 0 ] ||
+  fail "a click on the doubled title's button does not show the controls"
 xdotool key --clearmodifiers space
 level=$(window '^Zestrel: ') || true
 [ -n "$level" ] || fail "no level window after a key"
@@ -63,6 +74,15 @@ xdotool windowfocus --sync "$level" 2>/dev/null || true
 xdotool key alt+Return
 until_size "$level" 1920x1280 || fail "Alt+Enter in play gives $(size "$level")"
 import -window "$level" "$SHOTS/level01-full.png"
+# A new level sets a new window: still full screen.
+xdotool keydown slash; sleep 0.2; xdotool key 0; sleep 0.2; xdotool keyup slash
+level=$(window '^Zestrel: ' 10) || true
+[ "$(xdotool getwindowname "$level")" != "Zestrel: $(tail -n 1 "$root/data/levels/level01.lvl")" ] ||
+  fail "the skip key did not change the level"
+sleep 0.5
+until_size "$level" 1920x1280 || fail "after a level change in full screen the window is $(size "$level")"
+lw=$(sed -n 1p "$root/data/levels/level02.lvl")
+lh=$(sed -n 2p "$root/data/levels/level02.lvl")
 xdotool key alt+Return
 until_size "$level" "$((lw * 2))x$((lh * 2))" || fail "Alt+Enter again gives $(size "$level")"
 "$work/close-window" "$level"
