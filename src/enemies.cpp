@@ -12,8 +12,31 @@
 // unsigned x wraps round; either way it turns back.
 static const unsigned int WORLD_LIMIT = 32768;
 
+// Every enemy holds the one sprite sheet, counted (SDL frees a surface when
+// its last holder lets go): a level of hundreds loads it once, not once each.
+// The sheet is loaded again when the window's pixel format has changed.
+static SDL_Surface* shared_sheet() {
+    static SDL_Surface* sheet = nullptr;
+    const SDL_Surface* display = SDL_GetVideoSurface();
+    const bool stale = sheet != nullptr && display != nullptr &&
+                       (sheet->format->BitsPerPixel != display->format->BitsPerPixel ||
+                        sheet->format->Rmask != display->format->Rmask ||
+                        sheet->format->Gmask != display->format->Gmask ||
+                        sheet->format->Bmask != display->format->Bmask);
+    if (sheet == nullptr || stale) {
+        SDL_FreeSurface(sheet);
+        // A sheet that fails to load is tried again by the next enemy, which
+        // says so again, as every enemy did when each loaded its own.
+        sheet = load_image(data_file("images/enemyanim.bmp"));
+    }
+    if (sheet != nullptr) {
+        ++sheet->refcount;
+    }
+    return sheet;
+}
+
 enemy::enemy(unsigned int x, unsigned int y) : x(x), y(y), dir(1), scan_index(0) {
-    sprite = load_image(data_file("images/enemyanim.bmp"));
+    sprite = shared_sheet();
     frame = 0;
     set_clips();
     box.x = static_cast<Sint16>(x);

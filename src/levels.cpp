@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
@@ -42,7 +43,7 @@ static const int MAX_LEVEL_PIXELS = 4096;
 static const long MAX_LEVEL_FILE_BYTES = 1 << 20;
 // Every enemy looks at every wall and marker in each frame: past this many a
 // large level would take seconds a frame. The shipped levels have at most 4.
-static const int MAX_ENEMIES = 100;
+static const int MAX_ENEMIES = 1000;
 
 Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
@@ -82,31 +83,80 @@ const object_grid& Level::objects_grid() {
     return grid_index;
 }
 
-// Reads one integer token. Tells a missing token from one that is not a number.
-enum token_result { TOKEN_OK, TOKEN_END, TOKEN_NOT_NUMBER };
+// The words of a level file, one after another: a level is read a word at
+// a time as formatted input reads it, whitespace between, but straight off
+// the file's text, with no stream per word.
+class level_words {
+  public:
+    explicit level_words(const std::string& text) : text(text) {}
 
-static token_result read_int(std::istream& in, int& value, std::string* read = nullptr) {
-    std::string token;
-    if (!(in >> token)) {
-        return TOKEN_END;
+    // The next word, or false at the end.
+    bool next(std::string& word) {
+        skip_space();
+        if (at >= text.size()) {
+            return false;
+        }
+        const size_t start = at;
+        while (at < text.size() && !space(text[at])) {
+            ++at;
+        }
+        word.assign(text, start, at - start);
+        return true;
     }
-    if (read != nullptr) {
-        *read = token;
+
+    bool at_end() {
+        skip_space();
+        return at >= text.size();
     }
-    std::istringstream parse(token);
-    long long parsed = 0;
-    char rest = 0;
-    if (!(parse >> parsed) || (parse >> rest) || parsed < std::numeric_limits<int>::min() ||
-        parsed > std::numeric_limits<int>::max()) {
-        return TOKEN_NOT_NUMBER;
+
+  private:
+    static bool space(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+    void skip_space() {
+        while (at < text.size() && space(text[at])) {
+            ++at;
+        }
+    }
+
+    const std::string& text;
+    size_t at = 0;
+};
+
+// A word as a decimal integer that fits an int: an optional sign, then
+// digits and nothing else.
+static bool word_number(const std::string& word, int& value) {
+    size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+    if (i == word.size()) {
+        return false;
+    }
+    const bool negative = word[0] == '-';
+    long long magnitude = 0;
+    for (; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9') {
+            return false;
+        }
+        magnitude = magnitude * 10 + (word[i] - '0');
+        if (magnitude > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+            return false;
+        }
+    }
+    const long long parsed = negative ? -magnitude : magnitude;
+    if (parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max()) {
+        return false;
     }
     value = static_cast<int>(parsed);
-    return TOKEN_OK;
+    return true;
 }
 
-static bool at_end(std::istream& in) {
-    in >> std::ws;
-    return in.peek() == std::char_traits<char>::eof();
+// Reads one integer word. Tells a missing word from one that is not a number.
+enum token_result { TOKEN_OK, TOKEN_END, TOKEN_NOT_NUMBER };
+
+static token_result read_int(level_words& in, int& value, std::string& token) {
+    if (!in.next(token)) {
+        return TOKEN_END;
+    }
+    return word_number(token, value) ? TOKEN_OK : TOKEN_NOT_NUMBER;
 }
 
 std::string level_file_problem::message() const {
@@ -136,8 +186,9 @@ static void add_problem(level_contents& read, const std::string& before, const s
 
 // Reads the width or the height. A level is refused when either cannot be
 // a level size, since no sensible grid can be built from it.
-static bool read_size(std::istream& in, level_contents& read, const char* what, int& size) {
-    token_result got = read_int(in, size);
+static bool read_size(level_words& in, level_contents& read, const char* what, int& size) {
+    std::string token;
+    token_result got = read_int(in, size, token);
     if (got == TOKEN_END) {
         add_problem(read, std::string("the ") + what + " is missing", ".");
         return false;
@@ -156,7 +207,13 @@ static bool read_size(std::istream& in, level_contents& read, const char* what, 
     return true;
 }
 
-level_contents read_level_file(std::istream& in) {
+level_contents read_level_file(std::istream& stream) {
+    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return read_level_text(text);
+}
+
+level_contents read_level_text(const std::string& text) {
+    level_words in(text);
     level_contents read;
     if (!read_size(in, read, "width", read.width) || !read_size(in, read, "height", read.height)) {
         read.width = 0;
@@ -173,14 +230,14 @@ level_contents read_level_file(std::istream& in) {
     read.grid.assign(column_count, std::vector<int>(row_count, NOTHING));
     bool ended = false;
     int enemies = 0;
+    std::string token;
     for (int c = 0; c < column_count && !ended; ++c) {
         for (int r = 0; r < row_count && !ended; ++r) {
             int kind = NOTHING;
-            std::string token;
-            token_result got = read_int(in, kind, &token);
+            token_result got = read_int(in, kind, token);
             // A word that ends the file is the name after too few numbers,
             // the usual slip in a hand-written level, not a bad cell.
-            const bool name_read = got == TOKEN_NOT_NUMBER && at_end(in);
+            const bool name_read = got == TOKEN_NOT_NUMBER && in.at_end();
             if (got == TOKEN_END || name_read) {
                 add_problem(read, "the cells end early", "; the rest are left empty.", c, r);
                 ended = true;
@@ -206,7 +263,7 @@ level_contents read_level_file(std::istream& in) {
         }
     }
     read.name_from = read.problems.size();
-    if (!ended && !(in >> read.name)) {
+    if (!ended && !in.next(read.name)) {
         add_problem(read, "the level has no name", ".");
     }
     return read;

@@ -40,6 +40,7 @@ struct level_contents {
     size_t name_from = 0;
 };
 level_contents read_level_file(std::istream& in);
+level_contents read_level_text(const std::string& text);
 
 // The text of a hint sign, or null where the level has none for it.
 const char* hint_text(int level, int number);

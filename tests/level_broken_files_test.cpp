@@ -173,27 +173,30 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
     }
 }
 
-// Each enemy looks at every wall and marker in every frame: a level may not
-// ask for so many that a frame takes seconds.
-TEST(LevelBrokenFiles, EnemiesPastTheHundredthAreLeftEmpty) {
+// A level may not ask for so many enemies that a frame, or loading it,
+// takes seconds: a thousand is far past any level and still quick.
+TEST(LevelBrokenFiles, EnemiesPastTheThousandthAreLeftEmpty) {
     Sandbox box;
     box.without_art();
-    // One row of 103 cells: START, then 102 enemies.
-    std::vector<std::vector<int>> columns = {{4}};
-    columns.resize(103, {14});
-    box.write(FILE_NAME, level_text(103 * 16, 16, columns, "Swarm"));
+    // 256 columns of 4 rows: START, then 1002 enemies in cell order.
+    std::vector<std::vector<int>> columns(256, std::vector<int>(4, ENEMY));
+    columns[0][0] = START;
+    for (int cell = 1003; cell < 256 * 4; ++cell) {
+        columns[cell / 4][cell % 4] = NOTHING;
+    }
+    box.write(FILE_NAME, level_text(256 * 16, 4 * 16, columns, "Swarm"));
     Level level(FILE_NAME, screen);
     CaptureStdout out;
     ASSERT_TRUE(level.load());
     const std::vector<std::string> lines = problems(out.text());
     ASSERT_EQ(lines.size(), 1u) << out.text();
-    EXPECT_EQ(lines[0], FILE_NAME + ": enemy number 101 at column 101, row 0 is one more than "
-                                    "100; it and any later ones are left empty.");
-    EXPECT_EQ(level.data_enemies().size(), 100u);
-    EXPECT_EQ(level.data_enemies().back()->pos_x(), 100u * 16);
-    EXPECT_EQ(level.cell(100, 0), ENEMY);
-    EXPECT_EQ(level.cell(101, 0), NOTHING);
-    EXPECT_EQ(level.cell(102, 0), NOTHING);
+    EXPECT_EQ(lines[0], FILE_NAME + ": enemy number 1001 at column 250, row 1 is one more than "
+                                    "1000; it and any later ones are left empty.");
+    EXPECT_EQ(level.data_enemies().size(), 1000u);
+    EXPECT_EQ(level.data_enemies().back()->pos_x(), 250u * 16);
+    EXPECT_EQ(level.cell(250, 0), ENEMY);
+    EXPECT_EQ(level.cell(250, 1), NOTHING);
+    EXPECT_EQ(level.cell(250, 2), NOTHING);
 }
 
 // The largest window is a usable size, however few cells it has.
