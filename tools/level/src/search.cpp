@@ -143,8 +143,10 @@ class goal_distance {
         for (int c = 0; c < columns; ++c) {
             for (int r = 0; r < rows; ++r) {
                 const int kind = level.cell(c, r);
-                // Nobody stays in spikes or stalactites either.
-                const bool blocked = solid(kind) || kind == SPIKE || kind == STALAG;
+                // Nobody stays in spikes or stalactites either, nor in a
+                // spring, which throws a hero back the way it came.
+                const bool blocked =
+                    solid(kind) || kind == SPIKE || kind == STALAG || kind == SPRING;
                 role[c * rows + r] = blocked ? SOLID : kind == PIERRE ? PIERRE_CELL : OPEN;
             }
         }
