@@ -5,6 +5,7 @@
 // SDL_VIDEODRIVER=x11 it measures the presentation through X.
 //
 //   build/bench/zestrel_bench [--benchmark_filter=...]
+//   build/bench/zestrel_bench --profile level01 3000   (for a profiler)
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 #include <SDL/SDL_ttf.h>
@@ -284,8 +285,33 @@ void set_up() {
 
 } // namespace
 
+// --profile LEVEL FRAMES: plays so many frames of one level and nothing
+// else, for a profiler (valgrind --tool=callgrind) to count.
+int profile(const std::string& name, long frames) {
+    for (const bench_level& l : levels) {
+        if (l.name == name) {
+            quiet_output quiet;
+            game g(l);
+            for (long f = 0; f < frames; ++f) {
+                if (run_frame(g.shell, g.level, *g.hero) != FRAME_NEXT) {
+                    g.rewind();
+                }
+            }
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "no level %s\n", name.c_str());
+    return 2;
+}
+
 int main(int argc, char** argv) {
     set_up();
+    if (argc == 4 && std::string(argv[1]) == "--profile") {
+        const int status = profile(argv[2], std::atol(argv[3]));
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        return status;
+    }
     // The game's messages (a level's load, a death's lives) would drown the
     // table: they go nowhere, and the table to the real standard output.
     std::ostream table(std::cout.rdbuf());
