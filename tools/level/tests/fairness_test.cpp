@@ -1,6 +1,7 @@
 // Timing windows, on a jump whose window can be counted by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "fairness.h"
@@ -66,5 +67,33 @@ TEST(LevelFairness, AJumpOntoWallsTheHeroCannotSeeIsBlind) {
         ASSERT_EQ(report.jumps.size(), 1u);
         EXPECT_EQ(report.jumps[0].blind, c.blind);
         EXPECT_EQ(report.blind, c.blind ? 1 : 0);
+    }
+}
+
+// The shipped levels are fair to a player following their committed routes:
+// no jump into what cannot be seen, and every jump's window at least the
+// floor the level's place in the game allows (the first five teach, so
+// they forgive more). A redesign that tightens a jump below it fails here.
+TEST(LevelFairness, ShippedRoutesLeaveTheirLevelsWindow) {
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        char replay[64];
+        std::snprintf(replay, sizeof replay, "%s/tests/replays/level%02d.txt", ZESTREL_SOURCE_DIR,
+                      n);
+        demo route;
+        std::string error;
+        ASSERT_TRUE(read_demo_file(replay, route, error)) << error;
+        quiet_output quiet;
+        session_options options;
+        options.number = n;
+        options.arrived = route.arrived;
+        std::unique_ptr<play_session> session = play_session::from_file(shipped_level(n), options);
+        ASSERT_TRUE(session->ok()) << session->error();
+        const fairness_report report = measure_fairness(*session, frames_of(route));
+        ASSERT_GE(report.tightest, 0) << "a route with no jump";
+        const int floor = n <= 5 ? 6 : 4;
+        EXPECT_GE(report.jumps[report.tightest].window(), floor)
+            << describe_window(report.jumps[report.tightest]);
+        EXPECT_EQ(report.blind, 0);
     }
 }
