@@ -376,6 +376,10 @@ void editor::handle_prompt_key(const SDL_KeyboardEvent& key) {
         return;
     }
     const Uint16 c = key.keysym.unicode;
+    // Ctrl with a letter still brings the letter: it is no text.
+    if (ctrl_held(key)) {
+        return;
+    }
     const bool space_allowed = prompt == OPEN_PROMPT;
     if (c < 127 && (c > ' ' || (c == ' ' && space_allowed))) {
         typed += static_cast<char>(c);
@@ -521,9 +525,8 @@ void editor::handle_button(const SDL_MouseButtonEvent& button, bool down) {
         drag_row = last_row = row;
         if (!filling) {
             model.begin_stroke();
-            if (model.paint(column, row, dragging == SDL_BUTTON_LEFT ? selected : NOTHING)) {
-                picture_stale = true;
-            }
+            stroke_changed = false;
+            stroke_to(column, row);
         }
         return;
     }
@@ -535,7 +538,7 @@ void editor::handle_button(const SDL_MouseButtonEvent& button, bool down) {
         } else {
             model.end_stroke();
             // Whatever the stroke painted is one change.
-            any = picture_stale;
+            any = stroke_changed;
         }
         dragging = 0;
         filling = false;
@@ -567,11 +570,12 @@ void editor::stroke_to(int column, int row) {
     // Every cell between two reports of the pointer, so a fast drag leaves no gaps.
     const int kind = dragging == SDL_BUTTON_LEFT ? selected : NOTHING;
     const int steps = std::max(std::abs(column - last_column), std::abs(row - last_row));
-    for (int i = 1; i <= steps; ++i) {
-        const int c = last_column + (column - last_column) * i / steps;
-        const int r = last_row + (row - last_row) * i / steps;
+    for (int i = 0; i <= steps; ++i) {
+        const int c = steps == 0 ? column : last_column + (column - last_column) * i / steps;
+        const int r = steps == 0 ? row : last_row + (row - last_row) * i / steps;
         if (model.paint(c, r, kind)) {
             picture_stale = true;
+            stroke_changed = true;
         }
     }
     last_column = column;

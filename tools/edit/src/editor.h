@@ -94,6 +94,7 @@ class editor {
     int pointer_y = -1;
     int dragging = 0;
     bool filling = false;
+    bool stroke_changed = false;
     int drag_column = 0;
     int drag_row = 0;
     int last_column = 0;
