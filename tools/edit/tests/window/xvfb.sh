@@ -3,8 +3,7 @@
 # at exit. Sets DISPLAY, work (a fresh folder, removed at exit) and root.
 # Exits 77 (skipped) when a tool it needs is missing.
 
-root=$(cd "$(dirname "$0")/../../../.." 2>/dev/null && pwd)
-[ -f "$root/tools/edit/CMakeLists.txt" ] || root=$(cd "$(dirname "$0")/../.." && pwd)
+root=${root:-$(cd "$(dirname "$0")/../../../.." && pwd)}
 for tool in Xvfb xdotool import convert cc; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "window test skipped: $tool is not installed"
