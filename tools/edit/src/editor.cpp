@@ -148,13 +148,14 @@ bool editor::open_window() {
 
 bool editor::open_file(const std::string& wanted) {
     const opened_level opened = open_level(wanted, options.number, options.columns, options.rows);
+    if (opened.status == opened_level::UNREADABLE) {
+        // The reader has said why, in one line; it stays in the status line.
+        status = opened.problems.empty() ? wanted + " cannot be read." : opened.problems[0];
+        dirty = true;
+        return false;
+    }
     for (const std::string& problem : opened.problems) {
         say(problem + "\n");
-    }
-    if (opened.status == opened_level::UNREADABLE) {
-        message(wanted + " cannot be opened: " +
-                (opened.problems.empty() ? "unreadable" : opened.problems[0]));
-        return false;
     }
     path = wanted;
     model = level_model(opened.state);
@@ -190,9 +191,6 @@ bool editor::open_file(const std::string& wanted) {
         return false;
     }
     relint();
-    if (model.modified()) {
-        write_backup();
-    }
     return true;
 }
 
@@ -267,6 +265,7 @@ int editor::run() {
     if (!open_window()) {
         return 1;
     }
+    bool shown = false;
     while (!done) {
         if (termination_requested()) {
             // Unsaved work is in the backup already.
@@ -286,6 +285,10 @@ int editor::run() {
                 return 1;
             }
             dirty = false;
+            if (!shown) {
+                say("Editor ready\n");
+                shown = true;
+            }
         } else if (!any) {
             SDL_Delay(10);
         }
@@ -338,7 +341,7 @@ void editor::handle_prompt_key(const SDL_KeyboardEvent& key) {
                 prompt = NO_PROMPT;
             }
         } else if (sym == SDLK_n) {
-            if (pending == THEN_QUIT && model.modified()) {
+            if (pending == THEN_QUIT && fs::exists(backup_path(path))) {
                 say("Quitting without saving; the changes stay in " + backup_path(path) + "\n");
             }
             finish(pending);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "demo.h"
 #include "editor.h"
 #include "files.h"
 #include "main.h"
@@ -88,6 +89,15 @@ int main(int argc, char* argv[]) {
     int status = 0;
     if (!read_options(argc, argv, chosen, window, status)) {
         return status;
+    }
+    // A demo that cannot be played is said before any window opens.
+    if (!chosen.playtest_demo.empty()) {
+        demo inputs;
+        std::string error;
+        if (!read_demo_file(chosen.playtest_demo, inputs, error)) {
+            say(chosen.playtest_demo + ": " + error + "\n");
+            return 2;
+        }
     }
     // The game's pictures wherever the game finds them: its source tree,
     // ZESTREL_DATA, or where it was installed.

@@ -3,7 +3,8 @@
 # the palette, a drag, a rectangle fill, an erase and a rename, saved and
 # held byte for byte to a fixture; undone and redone; closed with unsaved
 # changes, which asks first and keeps them in the backup; opened again and
-# saved unchanged, the same bytes.
+# saved unchanged, the same bytes. A broken file opens with its faults named
+# and saves clean.
 #
 #   tools/edit/tests/window/paint-window-test.sh path/to/zestrel-edit
 set -eu
@@ -17,10 +18,10 @@ cc -o "$work/close-window" "$root/tests/window/close-window.c" -lX11
 cell() { xdotool mousemove --window "$win" $(($1 * 16 + 8)) $(($2 * 16 + 8)); sleep 0.1; }
 choose() { xdotool mousemove --window "$win" 470 $(($1 * 20 + 10)) click 1; sleep 0.2; }
 saves() {
-  before=$(grep -c '^Saved painted.lvl$' "$work/edit.log" || true)
+  before=$(count_lines '^Saved painted.lvl$')
   xdotool key ctrl+s
   tries=0
-  until [ "$(grep -c '^Saved painted.lvl$' "$work/edit.log" || true)" -gt "$before" ]; do
+  until [ "$(count_lines '^Saved painted.lvl$')" -gt "$before" ]; do
     tries=$((tries + 1))
     [ "$tries" -lt 100 ] || fail "no save after Ctrl+S"
     sleep 0.1
@@ -87,7 +88,7 @@ wait_line '^Carrying on editing$' "$work/edit.log" || fail "cancel did not carry
 kill -0 "$editor_pid" || fail "the editor closed on cancel"
 "$work/close-window" "$win"
 sleep 0.3
-[ "$(grep -c '^Unsaved changes: save? y/n/cancel$' "$work/edit.log")" = 2 ] || fail "the second close did not ask"
+[ "$(count_lines '^Unsaved changes: save? y/n/cancel$')" = 2 ] || fail "the second close did not ask"
 xdotool key n
 wait_editor
 [ "$editor_status" = 0 ] || fail "the editor ended with status $editor_status"
@@ -103,4 +104,19 @@ cmp "$work/painted.lvl" "$fixture" || fail "opened and saved, the level differs"
 xdotool key Escape
 wait_editor
 [ "$editor_status" = 0 ] || fail "Escape on a saved level ended with status $editor_status"
+# A broken file opens as the game reads it, each fault said, and saves clean.
+printf '32\n32\n1 x\n99 4\nMended\n' > "$work/broken.lvl"
+start_editor broken.lvl
+wait_line '^broken.lvl: a cell is not a number at column 0, row 1; it is left empty.$' "$work/edit.log" ||
+  fail "the bad cell was not named"
+grep -q '^broken.lvl: cell value 99 at column 1, row 0 is not a tile kind; it is left empty.$' "$work/edit.log" ||
+  fail "the bad kind was not named"
+wait_line '^Opened broken.lvl with 2 faults mended' "$work/edit.log" || fail "the faults were not counted"
+xdotool key ctrl+s
+wait_line '^Saved broken.lvl$' "$work/edit.log" || fail "the mended level was not saved"
+[ "$(cat "$work/broken.lvl")" = "$(printf '32\n32\n1 0\n0 4\nMended')" ] ||
+  fail "saved, the mended level is $(cat "$work/broken.lvl")"
+xdotool key Escape
+wait_editor
+[ "$editor_status" = 0 ] || fail "the editor ended with status $editor_status"
 echo "editor paint window test passed"

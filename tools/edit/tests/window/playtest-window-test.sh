@@ -19,7 +19,9 @@ import -window "$game" "$work/playing.png"
 [ "$(identify -format %wx%h "$work/playing.png")" = 320x128 ] || fail "the play-test window is not the level's size"
 wait_line '^Play-test: goal reached after 61 frames$' "$work/edit.log" 150 || fail "the play-test did not reach the goal"
 wait_line '^Back to editing$' "$work/edit.log" || fail "no way back to editing"
-[ -n "$(window '^Zestrel editor: Hop' 10)" ] || fail "the editor's window did not come back"
+win=$(window '^Zestrel editor: Hop' 10) || true
+[ -n "$win" ] || fail "the editor's window did not come back"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
 # Nothing was changed by playing: Escape quits without a question.
 xdotool key Escape
 wait_editor

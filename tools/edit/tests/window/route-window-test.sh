@@ -34,7 +34,7 @@ convert "$work/after-level.png" -crop 32x16+256+80 +repage "$work/at-goal.png"
 # A change makes the route out of date: the trail goes.
 xdotool mousemove --window "$win" 40 24 click 1
 tries=0
-until [ "$(grep -c '^Lint: ' "$work/edit.log")" -ge 2 ]; do
+until [ "$(count_lines '^Lint: ')" -ge 2 ]; do
   tries=$((tries + 1))
   [ "$tries" -lt 100 ] || fail "the change was not checked"
   sleep 0.1

@@ -22,23 +22,22 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 1' INT TERM
 
-# The first display number with no server's lock file; -noreset keeps the
-# server up between clients.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
-  n=$((n + 1))
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# The server picks a free display number itself and writes it to fd 3, so
+# tests started side by side never share one; -noreset keeps it up between
+# clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp \
+  3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-DISPLAY=":$n"
-export DISPLAY
 tries=0
-until xdotool getmouselocation > /dev/null 2>&1; do
+until [ -n "$(cat "$work/display" 2>/dev/null)" ] &&
+  DISPLAY=":$(cat "$work/display")" xdotool getmouselocation > /dev/null 2>&1; do
   tries=$((tries + 1))
   [ "$tries" -lt 100 ] || { echo "window test: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
   kill -0 "$xvfb_pid" 2>/dev/null || { echo "window test: Xvfb ended"; cat "$work/xvfb.log"; exit 1; }
   sleep 0.1
 done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 # The game's pictures, wherever the editor is started from; no sound card.
 ZESTREL_DATA="$root/data"
@@ -64,10 +63,23 @@ wait_line() {
     sleep 0.1
   done
 }
+# How many lines of the editor's output match.
+count_lines() {
+  c=$(grep -c "$1" "$work/edit.log" 2>/dev/null || true)
+  echo "${c:-0}"
+}
 # Starts the editor in the work folder, its output in edit.log (appended).
 start_editor() {
+  ready=$(count_lines '^Editor ready$')
   (cd "$work" && exec timeout -k 5 120 "$editor" --scale 1 "$@" >> "$work/edit.log" 2>&1) &
   editor_pid=$!
+  # Only the window the editor drew in: SDL may replace the first one.
+  tries=0
+  until [ "$(count_lines '^Editor ready$')" -gt "$ready" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || fail "the editor did not get ready"
+    sleep 0.1
+  done
   win=$(window '^Zestrel editor') || true
   [ -n "$win" ] || fail "no editor window"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
