@@ -1,7 +1,7 @@
 #!/bin/sh
-# The editor in a real window: a small level painted from an empty one with
-# the palette, a drag, a rectangle fill, an erase and a rename, saved and
-# held byte for byte to a fixture; undone and redone; closed with unsaved
+# The editor in a real window: a small level painted from an empty one,
+# resized by the keys, with the palette, a drag, a rectangle fill, an erase
+# and a rename, saved and held byte for byte to a fixture; undone and redone; closed with unsaved
 # changes, which asks first and keeps them in the backup; opened again and
 # saved unchanged, the same bytes. A broken file opens with its faults named
 # and saves clean.
@@ -28,8 +28,13 @@ saves() {
   done
 }
 
-start_editor --size 6x4 painted.lvl
-wait_line '^New level painted.lvl (6 x 4 cells)$' "$work/edit.log" || fail "no new level"
+start_editor --size 7x3 painted.lvl
+wait_line '^New level painted.lvl (7 x 3 cells)$' "$work/edit.log" || fail "no new level"
+# One column narrower and one row taller, by the keys.
+xdotool key shift+Left shift+Down
+wait_line '^Size 6 x 4 cells$' "$work/edit.log" || fail "the level was not resized"
+win=$(window '^Zestrel editor') || true
+xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 choose 1 # wall
 # A rectangle along the bottom row, Shift held.
@@ -79,8 +84,12 @@ cmp "$work/painted.lvl" "$fixture" || fail "redone, the level differs from the f
 choose 17 # milk
 cell 2 0
 xdotool click 1
-sleep 0.3
-grep -q '^17 0 0 1$' "$work/painted.lvl~" || fail "the backup does not hold the change"
+tries=0
+until grep -q '^17 0 0 1$' "$work/painted.lvl~" 2>/dev/null; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || fail "the backup does not hold the change"
+  sleep 0.1
+done
 "$work/close-window" "$win"
 wait_line '^Unsaved changes: save? y/n/cancel$' "$work/edit.log" || fail "closing did not ask"
 xdotool key c
