@@ -143,6 +143,8 @@ bool editor::open_window() {
     screen = window;
     picture_stale = true;
     dirty = true;
+    // The play-test leaves the game's caption on the window.
+    caption.clear();
     return true;
 }
 
@@ -640,11 +642,14 @@ void editor::draw() {
     draw_level_marks(l);
     draw_panel(l);
     draw_status(l);
-    std::string caption = "Zestrel editor: " + now.name + " (" + path + ")";
+    std::string wanted = "Zestrel editor: " + now.name + " (" + path + ")";
     if (model.modified()) {
-        caption += " *";
+        wanted += " *";
     }
-    SDL_WM_SetCaption(caption.c_str(), nullptr);
+    if (wanted != caption) {
+        caption = wanted;
+        SDL_WM_SetCaption(caption.c_str(), nullptr);
+    }
 }
 
 void editor::draw_level_marks(const editor_layout& l) {

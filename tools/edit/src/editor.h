@@ -105,6 +105,7 @@ class editor {
     std::string typed;
     std::string open_wanted;
     std::string status;
+    std::string caption;
     bool done = false;
     bool dirty = true;
 };

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The editor in a real window: a small level painted from an empty one,
 # resized by the keys, with the palette, a drag, a rectangle fill, an erase
-# and a rename, saved and held byte for byte to a fixture; undone and redone; closed with unsaved
-# changes, which asks first and keeps them in the backup; opened again and
-# saved unchanged, the same bytes. A broken file opens with its faults named
+# and a rename, saved and held byte for byte to a fixture; undone and
+# redone; closed with unsaved changes, which asks first and keeps them in
+# the backup; opened again and saved unchanged, the same bytes. A broken file opens with its faults named
 # and saves clean.
 #
 #   tools/edit/tests/window/paint-window-test.sh path/to/zestrel-edit
