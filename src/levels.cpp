@@ -276,17 +276,20 @@ static void say_problems(const std::string& file, const level_contents& read, si
     }
 }
 
-// Reads the whole level file. Only a file that does not exist is missing:
-// one that is there but cannot be read is a broken level, never the end of
-// the game. Not blocking on open, so a pipe put in its place cannot hang it.
-static Level::load_failure read_whole_file(const std::string& filename, std::string& text) {
+// Only a file that does not exist is missing: one that is there but cannot
+// be read is a broken level, never the end of the game. Not blocking on
+// open, so a pipe put in its place cannot hang it.
+Level::load_failure read_level_bytes(const std::string& filename, std::string& text,
+                                     std::string& fault_line) {
     const int fd = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
-            say("Could not load " + filename + ".\n");
+            fault_line = "Could not load " + filename + ".";
+            say(fault_line + "\n");
             return Level::LOAD_MISSING;
         }
-        say(filename + ": the file cannot be read (" + std::strerror(errno) + ").\n");
+        fault_line = filename + ": the file cannot be read (" + std::strerror(errno) + ").";
+        say(fault_line + "\n");
         return Level::LOAD_BROKEN;
     }
     struct stat info;
@@ -315,7 +318,8 @@ static Level::load_failure read_whole_file(const std::string& filename, std::str
     }
     close(fd);
     if (!fault.empty()) {
-        say(filename + ": " + fault + ".\n");
+        fault_line = filename + ": " + fault + ".";
+        say(fault_line + "\n");
         return Level::LOAD_BROKEN;
     }
     return Level::LOAD_OK;
@@ -325,7 +329,8 @@ bool Level::load() {
     clear_contents();
     say("Loading " + filename + "...\n");
     std::string text;
-    failure = read_whole_file(filename, text);
+    std::string fault;
+    failure = read_level_bytes(filename, text, fault);
     if (failure != LOAD_OK) {
         return false;
     }

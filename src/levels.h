@@ -164,4 +164,10 @@ class Level {
     int hints_closed = 0;
 };
 
+// Reads a level file whole, as load() does: at most 1 MiB, a regular file,
+// never blocking. Says the fault and gives its line; LOAD_MISSING only when
+// the file does not exist.
+Level::load_failure read_level_bytes(const std::string& filename, std::string& text,
+                                     std::string& fault_line);
+
 #endif

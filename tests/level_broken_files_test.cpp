@@ -220,3 +220,31 @@ TEST(LevelBrokenFiles, LargestLevelWithoutCellsIsEmptySpace) {
 }
 
 } // namespace
+
+// The reader the loader uses, as the editor opens files with it: the
+// file's text whole, or the one line it says naming the file and fault.
+TEST(LevelBrokenFiles, TheLoadersReaderGivesTheLineItSays) {
+    Sandbox sandbox;
+    sandbox.write("data/levels/level02.lvl", "16\n16\n4\nOne\n");
+    fs::create_directories("data/levels/level03.lvl");
+    const struct {
+        const char* file;
+        Level::load_failure failure;
+        const char* line;
+    } cases[] = {
+        {"data/levels/level02.lvl", Level::LOAD_OK, ""},
+        {"data/levels/level04.lvl", Level::LOAD_MISSING, "Could not load data/levels/level04.lvl."},
+        {"data/levels/level03.lvl", Level::LOAD_BROKEN,
+         "data/levels/level03.lvl: not a regular file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CaptureStdout out;
+        std::string text;
+        std::string line;
+        EXPECT_EQ(read_level_bytes(c.file, text, line), c.failure);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(out.text(), line.empty() ? "" : line + "\n");
+        EXPECT_EQ(text, c.failure == Level::LOAD_OK ? "16\n16\n4\nOne\n" : "");
+    }
+}

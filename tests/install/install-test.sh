@@ -4,7 +4,8 @@
 # installed game in a real window on a virtual display, started from an
 # unrelated folder with a home of its own: the title shows, a key starts
 # level 1, the level-skip key is pressed until level 6 saves a checkpoint,
-# and Check.ckp must then be in the player's folder, and nowhere else.
+# and Check.ckp must then be in the player's folder, and nowhere else. The
+# installed editor opens an installed level from there too.
 #
 #   tests/install/install-test.sh BUILD_DIR
 #
@@ -30,16 +31,20 @@ mkdir -p "$work/moved"
 mv "$work/stage/usr" "$work/moved/prefix"
 prefix="$work/moved/prefix"
 
-for file in bin/zestrel bin/zestrel-level share/zestrel/levels/level01.lvl \
+for file in bin/zestrel bin/zestrel-level bin/zestrel-edit share/zestrel/levels/level01.lvl \
     share/zestrel/images/wall.bmp share/zestrel/sound/jump.wav \
     "share/zestrel/sound/music/Snoopin.mp3" share/zestrel/fonts/VeraMono.ttf \
     share/applications/org.zestrel.Zestrel.desktop \
+    share/applications/org.zestrel.Zestrel.Editor.desktop \
     share/metainfo/org.zestrel.Zestrel.metainfo.xml share/man/man6/zestrel.6 \
     share/icons/hicolor/16x16/apps/zestrel.png share/icons/hicolor/256x256/apps/zestrel.png; do
   [ -e "$prefix/$file" ] || fail "$file was not installed"
 done
 desktop-file-validate "$prefix/share/applications/org.zestrel.Zestrel.desktop" ||
   fail "the desktop entry does not validate"
+desktop-file-validate "$prefix/share/applications/org.zestrel.Zestrel.Editor.desktop" ||
+  fail "the editor's desktop entry does not validate"
+
 appstreamcli validate --no-net "$prefix/share/metainfo/org.zestrel.Zestrel.metainfo.xml" ||
   fail "the metainfo does not validate"
 warnings=$(groff -man -ww -z "$prefix/share/man/man6/zestrel.6" 2>&1)
@@ -75,6 +80,17 @@ done
 grep -q '^Checkpoint saved: level 6$' game.log || fail "level 6 saved no checkpoint"
 kill "$pid"
 wait "$pid" || true
+
+# The editor finds the installed pictures from its own place, as the game
+# does, and opening a level writes nothing beside it.
+SDL_AUDIODRIVER=dummy timeout -k 5 60 "$prefix/bin/zestrel-edit" \
+  "$prefix/share/zestrel/levels/level01.lvl" > edit.log 2>&1 &
+pid=$!
+editor=$(window '^Zestrel editor: FirstSteps') || true
+[ -n "$editor" ] || { tail -20 edit.log; fail "the installed editor shows no level"; }
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key Escape
+wait "$pid" || fail "the installed editor did not quit on Escape"
 INSIDE
 export work prefix
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$work/inside.sh" || exit 1

@@ -1,0 +1,113 @@
+// The editor's window: the level, its palette, its checks, and the keys.
+#ifndef ZESTREL_EDIT_EDITOR_H
+#define ZESTREL_EDIT_EDITOR_H
+
+#include <SDL/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "demo.h"
+#include "model.h"
+#include "view.h"
+
+struct editor_options {
+    std::string path = "untitled.lvl";
+    int number = 0;   // 0: from a levelNN.lvl name, else 1
+    int columns = 40; // a new level's size in cells
+    int rows = 30;
+    std::string playtest_demo; // played by the play-test key instead of the keyboard
+    double search_seconds = 30.0;
+};
+
+// The help text: options, keys and mouse.
+std::string editor_usage();
+
+class editor {
+  public:
+    explicit editor(const editor_options& options);
+    ~editor();
+    editor(const editor&) = delete;
+    editor& operator=(const editor&) = delete;
+
+    // Opens the level and the window; false (after a message) when there
+    // is nothing to edit. The status is then the exit status.
+    bool start(int& status);
+    // Runs until the editor is closed; the exit status.
+    int run();
+
+  private:
+    enum prompt_kind { NO_PROMPT, NAME_PROMPT, OPEN_PROMPT, SAVE_QUESTION };
+    enum after_question { THEN_QUIT, THEN_OPEN };
+
+    bool open_window();
+    bool open_file(const std::string& path);
+    void changed();
+    void relint();
+    void write_backup();
+    bool save();
+    void request(after_question then);
+    void finish(after_question then);
+
+    void handle(const SDL_Event& event);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_prompt_key(const SDL_KeyboardEvent& key);
+    void handle_button(const SDL_MouseButtonEvent& button, bool down);
+    void handle_motion(const SDL_MouseMotionEvent& motion);
+    void stroke_to(int column, int row);
+    bool cell_at(int x, int y, int& column, int& row) const;
+    void resize_by(int columns, int rows);
+    void play();
+    void search();
+    void message(const std::string& text);
+
+    void draw();
+    void draw_level_marks(const editor_layout& l);
+    void draw_panel(const editor_layout& l);
+    void draw_status(const editor_layout& l);
+
+    editor_options options;
+    level_model model;
+    std::string path;
+    std::string folder; // the editor's own files: the pictures' and play-tests' levels
+    demo playtest_inputs;
+    bool has_playtest_inputs = false;
+
+    std::unique_ptr<level_picture> picture;
+    std::unique_ptr<level_picture> palette;
+    std::unique_ptr<cell_marks> marks;
+    std::unique_ptr<text_writer> text;
+    std::unique_ptr<text_writer> small_text;
+    bool picture_stale = true;
+
+    std::vector<finding> findings;
+    std::vector<std::string> open_problems;
+    route_outcome route;
+    bool route_shown = false;
+
+    int selected = WALL;
+    bool grid_shown = true;
+    // The pointer, and the drag in progress: 1 left, 3 right, 0 none.
+    int pointer_x = -1;
+    int pointer_y = -1;
+    int dragging = 0;
+    bool filling = false;
+    bool stroke_changed = false;
+    int drag_column = 0;
+    int drag_row = 0;
+    int last_column = 0;
+    int last_row = 0;
+
+    prompt_kind prompt = NO_PROMPT;
+    after_question pending = THEN_QUIT;
+    std::string typed;
+    std::string open_wanted;
+    std::string status;
+    std::string caption;
+    bool done = false;
+    bool dirty = true;
+};
+
+#endif

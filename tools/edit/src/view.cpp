@@ -1,0 +1,194 @@
+#include "view.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "checkpoint.h"
+#include "files.h"
+#include "main.h"
+#include "session.h"
+#include "utils.h"
+
+namespace {
+
+const char* const KIND_NAMES[TYPES] = {
+    "nothing (eraser)",
+    "wall",
+    "spikes",
+    "spring",
+    "start",
+    "cafeteria lady",
+    "key",
+    "goal",
+    "shades",
+    "Pierre",
+    "crab",
+    "locked door",
+    "stalactite",
+    "invisible wall",
+    "enemy start",
+    "marker",
+    "hint sign",
+    "Power Milk",
+};
+
+// The palette and the facts below it, at the least.
+const int PANEL_H = TYPES * ENTRY_H + 6 * LINE_H + 16;
+// Room for the status lines however narrow the level.
+const int MIN_VIEW_W = 420;
+
+} // namespace
+
+editor_layout layout_for(const level_state& state) {
+    editor_layout l;
+    l.level_w = state.columns * SNAP_X;
+    l.level_h = state.rows * SNAP_Y;
+    l.panel_x = std::max(l.level_w, MIN_VIEW_W);
+    l.status_y = std::max(l.level_h, PANEL_H);
+    l.window_w = l.panel_x + PANEL_W;
+    l.window_h = l.status_y + STATUS_LINES * LINE_H + 6;
+    return l;
+}
+
+const char* kind_name(int kind) {
+    return kind >= 0 && kind < TYPES ? KIND_NAMES[kind] : "?";
+}
+
+Uint32 background_colour(int number) {
+    const shell_state colours;
+    return colours.bg_colours[((number % 5) + 5) % 5];
+}
+
+level_picture::level_picture(const std::string& folder) : file(folder + "/view.lvl") {}
+
+level_picture::~level_picture() {
+    SDL_FreeSurface(picture);
+}
+
+SDL_Surface* level_picture::draw(const level_state& state) {
+    if (screen == nullptr || !replace_file_atomically(file, level_text(state))) {
+        return nullptr;
+    }
+    quiet_output quiet;
+    if (!level) {
+        level.reset(new Level(file, screen));
+    }
+    level->set_number(state.number);
+    level->save_progress(false);
+    if (!level->load()) {
+        return nullptr;
+    }
+    const int w = state.columns * SNAP_X;
+    const int h = state.rows * SNAP_Y;
+    if (picture == nullptr || picture->w != w || picture->h != h ||
+        picture->format->BitsPerPixel != screen->format->BitsPerPixel) {
+        SDL_FreeSurface(picture);
+        // In the window's format, so that the game's raw colours mean the same.
+        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, screen->format->BitsPerPixel,
+                                       screen->format->Rmask, screen->format->Gmask,
+                                       screen->format->Bmask, 0);
+        if (picture == nullptr) {
+            return nullptr;
+        }
+    }
+    SDL_FillRect(picture, nullptr, background_colour(state.number));
+    level->reveal();
+    level->set_target(picture);
+    // The level's drawing without its enemies' step: they stand at home.
+    std::vector<enemy*> walkers;
+    walkers.swap(level->data_enemies());
+    level->display();
+    for (enemy* e : walkers) {
+        e->display(picture);
+    }
+    walkers.swap(level->data_enemies());
+    level->set_target(screen);
+    return picture;
+}
+
+cell_marks::cell_marks() {
+    hero = load_image(data_file("images/zestrel.bmp"));
+}
+
+cell_marks::~cell_marks() {
+    SDL_FreeSurface(hero);
+}
+
+void cell_marks::draw(SDL_Surface* onto, int x, int y, int kind) const {
+    switch (kind) {
+    case START: {
+        // The hero standing, as the game puts it there.
+        SDL_Rect standing = {0, 0, SNAP_X, SNAP_Y};
+        apply_surface(x, y, hero, onto, &standing);
+        outline_box(onto, x, y, SNAP_X, SNAP_Y, 0, 200, 0);
+        break;
+    }
+    case MARKER:
+        fill_box(onto, x + 5, y + 5, 6, 6, 255, 0, 0);
+        break;
+    case ENEMY:
+        outline_box(onto, x, y, SNAP_X, SNAP_Y, 255, 140, 0);
+        break;
+    case IWALL:
+        outline_box(onto, x + 1, y + 1, SNAP_X - 2, SNAP_Y - 2, 0, 120, 255);
+        break;
+    default:
+        break;
+    }
+}
+
+text_writer::text_writer(int size) {
+    const std::string path = data_file("fonts/VeraMono.ttf");
+    font = TTF_OpenFont(path.c_str(), size);
+    if (font == nullptr) {
+        say(path + ": the font cannot be loaded (" + TTF_GetError() + "); no text is shown.\n");
+    }
+}
+
+text_writer::~text_writer() {
+    if (font != nullptr) {
+        TTF_CloseFont(font);
+    }
+}
+
+int text_writer::draw(SDL_Surface* onto, int x, int y, const std::string& text, Uint8 r, Uint8 g,
+                      Uint8 b) const {
+    if (font == nullptr || text.empty()) {
+        return 0;
+    }
+    SDL_Color colour = {r, g, b, 0};
+    SDL_Surface* rendered = TTF_RenderText_Blended(font, text.c_str(), colour);
+    if (rendered == nullptr) {
+        return 0;
+    }
+    const int w = rendered->w;
+    apply_surface(x, y, rendered, onto, nullptr);
+    SDL_FreeSurface(rendered);
+    return w;
+}
+
+void fill_box(SDL_Surface* onto, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    SDL_Rect box = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                    static_cast<Uint16>(h)};
+    SDL_FillRect(onto, &box, SDL_MapRGB(onto->format, r, g, b));
+}
+
+void outline_box(SDL_Surface* onto, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    fill_box(onto, x, y, w, 1, r, g, b);
+    fill_box(onto, x, y + h - 1, w, 1, r, g, b);
+    fill_box(onto, x, y, 1, h, r, g, b);
+    fill_box(onto, x + w - 1, y, 1, h, r, g, b);
+}
+
+void draw_line(SDL_Surface* onto, int x0, int y0, int x1, int y1, int width, Uint8 r, Uint8 g,
+               Uint8 b) {
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= steps; ++i) {
+        const int x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
+        const int y = steps == 0 ? y0 : y0 + (y1 - y0) * i / steps;
+        fill_box(onto, x - width / 2, y - width / 2, width, width, r, g, b);
+    }
+}
