@@ -17,7 +17,7 @@ struct Row {
 // One row per shipped level.
 // clang-format off
 const Row rows[] = {
-    {1, 1},
+    {1, 0},
     {2, 0},
     {3, 0},
     {4, 0},
