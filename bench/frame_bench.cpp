@@ -37,13 +37,14 @@ struct bench_level {
     std::string name; // "level01", "stress60"
     std::string file;
     int number;
+    std::string route; // the committed replay a shipped level is played by
 };
 
 std::vector<bench_level> levels;
 std::string scratch;
 
-// The hero runs right and left and jumps now and then, and never runs out
-// of lives: every frame does the work of play.
+// A stress level has no route: the hero runs right and left and jumps now
+// and then, and never runs out of lives, so every frame does play's work.
 demo running_demo() {
     demo d;
     std::string error;
@@ -51,42 +52,98 @@ demo running_demo() {
     return d;
 }
 
+// A shipped level is played along its committed route, as a player
+// finishing it would, but for its last frame: that one meets the goal and
+// would load the next level. Only runs and jumps are kept; hint screens
+// are not play.
+demo route_demo(const std::string& file, bool& arrived) {
+    demo recorded;
+    std::string error;
+    if (!read_demo_file(file, recorded, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        std::exit(2);
+    }
+    arrived = recorded.arrived;
+    demo kept;
+    demo_cursor cursor(recorded);
+    frame_input input;
+    for (long f = 0; f + 1 < recorded.total_frames() && cursor.next(input); ++f) {
+        frame_input runs;
+        runs.left = input.left;
+        runs.right = input.right;
+        for (press_kind press : input.presses) {
+            if (press == PRESS_JUMP) {
+                runs.presses.push_back(press);
+            }
+        }
+        kept.add(runs);
+    }
+    return kept;
+}
+
 // A level with its hero, drawn into a window of its size.
 struct game {
-    explicit game(const bench_level& l) : level(l.file, screen) {
+    explicit game(const bench_level& from) : l(from), level(l.file, screen) {
         level.set_number(l.number);
         level.save_progress(false);
         level.load();
         screen = SDL_SetVideoMode(level.wid(), level.ht(), 32, 0);
         level.set_target(screen);
+        route = l.route.empty() ? running_demo() : route_demo(l.route, arrived);
+        restart();
+        shell.frame_cap = false;
+        shell.show_endings = false;
+    }
+    // The level and the hero as at the route's start, and its first frame
+    // next. The goal of the level before moved the enemies one step.
+    void restart() {
+        level.load();
+        if (arrived) {
+            level.step_enemies();
+        }
         const SDL_Rect start = level.start_point();
         hero.reset(new Player(start.x, start.y));
         hero->lives = 1 << 30;
-        shell.frame_cap = false;
-        shell.show_endings = false;
-        route = running_demo();
-        cursor.reset(new demo_cursor(route));
-        shell.playback = cursor.get();
-    }
-    // The demo again from its start when it runs out.
-    void rewind() {
         cursor.reset(new demo_cursor(route));
         shell.playback = cursor.get();
         shell.quit = false;
     }
-    frame_input next_input() {
+    // The demo again from its start when it runs out: a stress level's
+    // where the hero stands, a route from the level's start.
+    void again() {
+        if (!l.route.empty()) {
+            restart();
+            return;
+        }
+        cursor.reset(new demo_cursor(route));
+        shell.playback = cursor.get();
+        shell.quit = false;
+    }
+    // A route's new start is set up, like a level's load, outside the timing.
+    void rewind(benchmark::State& state) {
+        if (l.route.empty()) {
+            again();
+            return;
+        }
+        state.PauseTiming();
+        again();
+        state.ResumeTiming();
+    }
+    frame_input next_input(benchmark::State& state) {
         frame_input input;
         if (!cursor->next(input)) {
-            rewind();
+            rewind(state);
             cursor->next(input);
         }
         return input;
     }
 
+    const bench_level& l;
     Level level;
     std::unique_ptr<Player> hero;
     shell_state shell;
     demo route;
+    bool arrived = false;
     std::unique_ptr<demo_cursor> cursor;
 };
 
@@ -94,7 +151,7 @@ void frame(benchmark::State& state, const bench_level* l) {
     game g(*l);
     for (auto _ : state) {
         if (run_frame(g.shell, g.level, *g.hero) != FRAME_NEXT) {
-            g.rewind();
+            g.rewind(state);
         }
     }
 }
@@ -102,7 +159,7 @@ void frame(benchmark::State& state, const bench_level* l) {
 void simulation(benchmark::State& state, const bench_level* l) {
     game g(*l);
     for (auto _ : state) {
-        feed_input(g.next_input(), g.level, *g.hero);
+        feed_input(g.next_input(state), g.level, *g.hero);
         g.hero->move(&g.level);
         g.level.step_enemies();
     }
@@ -270,7 +327,9 @@ void set_up() {
         }
         char name[16];
         std::snprintf(name, sizeof name, "level%02d", n);
-        levels.push_back({name, file, n});
+        char route[64];
+        std::snprintf(route, sizeof route, "tests/replays/level%02d.txt", n);
+        levels.push_back({name, file, n, fs::exists(route) ? route : ""});
     }
     const struct {
         const char* name;
@@ -279,7 +338,7 @@ void set_up() {
     for (const auto& s : stress) {
         const std::string file = scratch + "/" + s.name + ".lvl";
         std::ofstream(file) << stress_level(s.width, s.height, s.enemies);
-        levels.push_back({s.name, file, 1});
+        levels.push_back({s.name, file, 1, ""});
     }
 }
 
@@ -294,7 +353,7 @@ int profile(const std::string& name, long frames) {
             game g(l);
             for (long f = 0; f < frames; ++f) {
                 if (run_frame(g.shell, g.level, *g.hero) != FRAME_NEXT) {
-                    g.rewind();
+                    g.again();
                 }
             }
             return 0;

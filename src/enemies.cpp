@@ -14,15 +14,18 @@ static const unsigned int WORLD_LIMIT = 32768;
 
 // Every enemy holds the one sprite sheet, counted (SDL frees a surface when
 // its last holder lets go): a level of hundreds loads it once, not once each.
-// The sheet is loaded again when the window's pixel format has changed.
+// The sheet is loaded again when no enemy holds it (a new level reads the
+// file as it is now) or when the window's pixel format has changed.
 static SDL_Surface* shared_sheet() {
     static SDL_Surface* sheet = nullptr;
     const SDL_Surface* display = SDL_GetVideoSurface();
-    const bool stale = sheet != nullptr && display != nullptr &&
-                       (sheet->format->BitsPerPixel != display->format->BitsPerPixel ||
-                        sheet->format->Rmask != display->format->Rmask ||
-                        sheet->format->Gmask != display->format->Gmask ||
-                        sheet->format->Bmask != display->format->Bmask);
+    const bool stale =
+        sheet != nullptr &&
+        (sheet->refcount == 1 ||
+         (display != nullptr && (sheet->format->BitsPerPixel != display->format->BitsPerPixel ||
+                                 sheet->format->Rmask != display->format->Rmask ||
+                                 sheet->format->Gmask != display->format->Gmask ||
+                                 sheet->format->Bmask != display->format->Bmask)));
     if (sheet == nullptr || stale) {
         SDL_FreeSurface(sheet);
         // A sheet that fails to load is tried again by the next enemy, which
@@ -118,6 +121,9 @@ void enemy::move(object_table& objects, const object_grid& grid) {
     static const int turning_kinds[] = {MARKER, WALL};
     for (int kind : turning_kinds) {
         if (static_cast<size_t>(kind) >= objects.size()) {
+            continue;
+        }
+        if (!grid.any_near(kind, left, static_cast<int>(y), box.w + 1, box.h)) {
             continue;
         }
         places.clear();

@@ -3,6 +3,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "enemies.h"
@@ -15,12 +16,25 @@
 class object_grid {
   public:
     void build(const object_table& objects, int columns, int rows);
+    // After one kind's list changed (a key taken, a door opened): only its part.
+    void rebuild(const object_table& objects, size_t kind);
 
     // Appends, each once and in list order, the place in the kind's list of
     // every object that reaches into the area; no other object can overlap it.
     void near(int kind, int x, int y, int w, int h, std::vector<int>& out) const;
 
+    // Whether any object of the kind reaches into the area: a few cells' bits,
+    // far cheaper than near() where, as mostly, there is none.
+    bool any_near(int kind, int x, int y, int w, int h) const;
+
+    // Every kind with an object reaching into the area, as bits_of() marks
+    // them: one look at the area for all the kinds a step tests.
+    uint32_t kinds_near(int x, int y, int w, int h) const;
+    static uint32_t bits_of(int kind);
+
   private:
+    void build_kind(const object_table& objects, size_t kind);
+
     int columns = 0;
     int rows = 0;
     // Per kind: for each cell, its objects' places, packed one cell after another.
@@ -30,6 +44,10 @@ class object_grid {
         std::vector<int> outside; // objects reaching beyond the level, always looked at
     };
     std::vector<kind_cells> kinds;
+    // Per cell, a bit for each kind with an object there; kinds past the
+    // bits, and objects reaching beyond the level, are always looked at.
+    std::vector<uint32_t> cell_kinds;
+    uint32_t outside_kinds = 0;
 };
 
 // Whether contact tests ask the grid (the game) or scan whole lists (the

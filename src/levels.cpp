@@ -79,6 +79,13 @@ const object_grid& Level::objects_grid() {
     if (grid_stale) {
         grid_index.build(objects, columns(), rows());
         grid_stale = false;
+        stale_kinds = 0;
+    }
+    for (int kind = 0; stale_kinds != 0; ++kind) {
+        if (stale_kinds & (uint32_t(1) << kind)) {
+            grid_index.rebuild(objects, static_cast<size_t>(kind));
+            stale_kinds &= ~(uint32_t(1) << kind);
+        }
     }
     return grid_index;
 }
@@ -515,12 +522,15 @@ void Level::modGrid(int column, int row, int kind) {
     background_stale = true;
 }
 
+static_assert(TYPES <= 32, "a kind's staleness is one bit of 32");
+
 void Level::modLevel(bool add, int kind, int index, SDL_Rect* rect) {
     if (kind < 0 || kind >= TYPES) {
         return;
     }
     std::vector<SDL_Rect>& list = objects[kind];
-    grid_stale = true;
+    // TYPES kinds fit the bits; only this one's part of the grid is redone.
+    stale_kinds |= uint32_t(1) << kind;
     if (!add) {
         if (index >= 0 && static_cast<size_t>(index) < list.size()) {
             list.erase(list.begin() + index);

@@ -155,6 +155,8 @@ class Level {
     bool saves_progress = true;
     object_grid grid_index;
     bool grid_stale = true;
+    // Kinds whose lists changed since the grid was built, a bit each.
+    uint32_t stale_kinds = 0;
     void draw_cells(SDL_Surface* onto);
     bool background_fits(Uint32 colour) const;
     SDL_Surface* background = nullptr;

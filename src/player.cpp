@@ -256,12 +256,19 @@ bool Player::overlaps(const SDL_Rect& r) const {
 
 int Player::first_overlap(const std::vector<SDL_Rect>& list, int kind,
                           const object_grid& grid) const {
+    // Most levels use a few kinds only: an empty list needs no look at the grid.
+    if (list.empty()) {
+        return -1;
+    }
     if (!object_grid_in_use()) {
         for (size_t i = 0; i < list.size(); ++i) {
             if (overlaps(list[i])) {
                 return static_cast<int>(i);
             }
         }
+        return -1;
+    }
+    if (!grid.any_near(kind, x, y, box.w, box.h)) {
         return -1;
     }
     near_places.clear();
@@ -332,9 +339,17 @@ void Player::pixel_step(object_table& objects, const object_grid& grid, int dx, 
                         const pass_rule (&rules)[N]) {
     x += dx;
     y += dy;
+    // The kinds that could touch the hero here, looked up once for all the
+    // rules, and again only where a blocked step moves it back.
+    auto kinds_here = [&]() {
+        return object_grid_in_use() ? grid.kinds_near(x, y, box.w, box.h) : ~uint32_t(0);
+    };
+    uint32_t near_kinds = kinds_here();
     for (const pass_rule& rule : rules) {
         const std::vector<SDL_Rect>& list = objects[rule.kind];
-        const int hit = first_overlap(list, rule.kind, grid);
+        const int hit = (near_kinds & object_grid::bits_of(rule.kind)) != 0
+                            ? first_overlap(list, rule.kind, grid)
+                            : -1;
         if (rule.action == GROUND && !list.empty()) {
             // Whether a wall is right below is decided afresh in every step;
             // a level without walls keeps what the hero had.
@@ -378,6 +393,7 @@ void Player::pixel_step(object_table& objects, const object_grid& grid, int dx, 
         // Every action that reaches here blocks: the step is undone.
         x -= dx;
         y -= dy;
+        near_kinds = kinds_here();
     }
 }
 
