@@ -164,3 +164,41 @@ TEST(ObjectGrid, AnEnemyTurningTwiceInAFrameMeetsWhatTheScanMeets) {
         }
     }
 }
+
+TEST(ObjectGrid, OneKindRebuiltAnswersAsAWholeBuild) {
+    // A key taken, a door opened, a crab off the level gone: after each
+    // change only that kind is rebuilt, and every question about every
+    // place gets the answer a grid built afresh gives.
+    object_table objects(TYPES);
+    objects[KEY] = {{16, 16, 16, 16}, {48, 16, 16, 16}, {48, 32, 16, 16}};
+    objects[DOOR] = {{64, 48, 16, 16}};
+    objects[CRAB] = {{-8, 0, 48, 32}};
+    objects[WALL] = {{0, 80, 16, 16}, {16, 80, 16, 16}};
+    object_grid grid;
+    grid.build(objects, 6, 6);
+    const struct {
+        int kind;
+        size_t index;
+    } changes[] = {{KEY, 1}, {DOOR, 0}, {CRAB, 0}, {KEY, 0}};
+    for (const auto& change : changes) {
+        std::vector<SDL_Rect>& list = objects[change.kind];
+        list.erase(list.begin() + static_cast<long>(change.index));
+        grid.rebuild(objects, static_cast<size_t>(change.kind));
+        object_grid fresh;
+        fresh.build(objects, 6, 6);
+        for (int y = -16; y < 112; y += 8) {
+            for (int x = -16; x < 112; x += 8) {
+                SCOPED_TRACE("kind " + std::to_string(change.kind) + " at " + std::to_string(x) +
+                             "," + std::to_string(y));
+                ASSERT_EQ(grid.kinds_near(x, y, 16, 16), fresh.kinds_near(x, y, 16, 16));
+                for (int kind : {KEY, DOOR, CRAB, WALL}) {
+                    std::vector<int> near, near_fresh;
+                    grid.near(kind, x, y, 16, 16, near);
+                    fresh.near(kind, x, y, 16, 16, near_fresh);
+                    ASSERT_EQ(near, near_fresh);
+                    ASSERT_EQ(grid.any_near(kind, x, y, 16, 16), !near.empty());
+                }
+            }
+        }
+    }
+}
