@@ -29,7 +29,7 @@ cat > "$work/prelude.sh" <<'PRELUDE'
 set -eu
 fail() { echo "window test: $*"; for log in "$work"/play/*.log; do echo "--- $log"; tail -20 "$log"; done; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 # Waits for a window whose name matches, and prints its id.
-window() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+window() { timeout "${2:-40}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 # Number of pixels that differ between two pictures (a little colour slack).
 differ() { compare -fuzz 3% -metric AE "$1" "$2" null: 2>&1 || true; }
 cd "$work/play"

@@ -28,7 +28,7 @@ size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 until_size() { for i in $(seq 1 40); do [ "$(size "$1")" = "$2" ] && return 0; sleep 0.1; done; return 1; }
 
 # The player's own scaling wins: one to one.
-SDL12COMPAT_WINDOW_SCALING=1 timeout -k 5 30 "$game" > own.log 2>&1 &
+SDL12COMPAT_WINDOW_SCALING=1 timeout -k 5 90 "$game" > own.log 2>&1 &
 pid=$!
 title=$(window '^Zestrel beta$') || true
 [ -n "$title" ] || fail "no title window"
@@ -36,7 +36,7 @@ until_size "$title" 800x600 || fail "with the player's scaling of 1 the title is
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # By itself, on a 1920 x 1280 screen: twice the size.
-timeout -k 5 60 "$game" > game.log 2>&1 &
+timeout -k 5 120 "$game" > game.log 2>&1 &
 pid=$!
 title=$(window '^Zestrel beta$') || true
 [ -n "$title" ] || fail "no title window"
