@@ -98,6 +98,8 @@ struct game {
     // next. The goal of the level before moved the enemies one step.
     void restart() {
         level.load();
+        // The same level again: its window and its tune stay as they are.
+        level.just_loaded = false;
         if (arrived) {
             level.step_enemies();
         }
