@@ -389,8 +389,14 @@ int main(int argc, char** argv) {
     reporter.SetErrorStream(&table);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter);
+    std::fflush(stdout);
     quiet.reset();
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
+    // A tune a level started may still be playing on the mixer's thread.
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    TTF_Quit();
+    SDL_Quit();
     return 0;
 }
