@@ -101,6 +101,11 @@ void object_grid::build_kind(const object_table& objects, size_t kind) {
     }
 }
 
+object_grid::cell_span object_grid::cells_under(int x, int y, int w, int h) const {
+    return {std::max(cell_of(x, SNAP_X), 0), std::min(cell_of(x + w - 1, SNAP_X), columns - 1),
+            std::max(cell_of(y, SNAP_Y), 0), std::min(cell_of(y + h - 1, SNAP_Y), rows - 1)};
+}
+
 bool object_grid::any_near(int kind, int x, int y, int w, int h) const {
     if (kind < 0 || w <= 0 || h <= 0) {
         return false;
@@ -109,12 +114,9 @@ bool object_grid::any_near(int kind, int x, int y, int w, int h) const {
     if (outside_kinds & bit) {
         return true;
     }
-    const int c0 = std::max(cell_of(x, SNAP_X), 0);
-    const int c1 = std::min(cell_of(x + w - 1, SNAP_X), columns - 1);
-    const int r0 = std::max(cell_of(y, SNAP_Y), 0);
-    const int r1 = std::min(cell_of(y + h - 1, SNAP_Y), rows - 1);
-    for (int c = c0; c <= c1; ++c) {
-        for (int r = r0; r <= r1; ++r) {
+    const cell_span s = cells_under(x, y, w, h);
+    for (int c = s.c0; c <= s.c1; ++c) {
+        for (int r = s.r0; r <= s.r1; ++r) {
             if (cell_kinds[static_cast<size_t>(c) * rows + r] & bit) {
                 return true;
             }
@@ -133,12 +135,9 @@ void object_grid::near(int kind, int x, int y, int w, int h, std::vector<int>& o
     if (k.first.empty()) {
         return; // no objects of the kind
     }
-    const int c0 = std::max(cell_of(x, SNAP_X), 0);
-    const int c1 = std::min(cell_of(x + w - 1, SNAP_X), columns - 1);
-    const int r0 = std::max(cell_of(y, SNAP_Y), 0);
-    const int r1 = std::min(cell_of(y + h - 1, SNAP_Y), rows - 1);
-    for (int c = c0; c <= c1; ++c) {
-        for (int r = r0; r <= r1; ++r) {
+    const cell_span s = cells_under(x, y, w, h);
+    for (int c = s.c0; c <= s.c1; ++c) {
+        for (int r = s.r0; r <= s.r1; ++r) {
             const size_t cell = static_cast<size_t>(c) * rows + r;
             out.insert(out.end(), k.places.begin() + k.first[cell],
                        k.places.begin() + k.first[cell + 1]);
@@ -158,12 +157,9 @@ uint32_t object_grid::kinds_near(int x, int y, int w, int h) const {
         return 0;
     }
     uint32_t found = outside_kinds;
-    const int c0 = std::max(cell_of(x, SNAP_X), 0);
-    const int c1 = std::min(cell_of(x + w - 1, SNAP_X), columns - 1);
-    const int r0 = std::max(cell_of(y, SNAP_Y), 0);
-    const int r1 = std::min(cell_of(y + h - 1, SNAP_Y), rows - 1);
-    for (int c = c0; c <= c1; ++c) {
-        for (int r = r0; r <= r1; ++r) {
+    const cell_span s = cells_under(x, y, w, h);
+    for (int c = s.c0; c <= s.c1; ++c) {
+        for (int r = s.r0; r <= s.r1; ++r) {
             found |= cell_kinds[static_cast<size_t>(c) * rows + r];
         }
     }

@@ -34,6 +34,11 @@ class object_grid {
 
   private:
     void build_kind(const object_table& objects, size_t kind);
+    // The level's cells a rectangle reaches into, clipped to the level.
+    struct cell_span {
+        int c0, c1, r0, r1;
+    };
+    cell_span cells_under(int x, int y, int w, int h) const;
 
     int columns = 0;
     int rows = 0;

@@ -20,12 +20,7 @@ choose() { xdotool mousemove --window "$win" 470 $(($1 * 20 + 10)) click 1; slee
 saves() {
   before=$(count_lines '^Saved painted.lvl$')
   xdotool key ctrl+s
-  tries=0
-  until [ "$(count_lines '^Saved painted.lvl$')" -gt "$before" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || fail "no save after Ctrl+S"
-    sleep 0.1
-  done
+  wait_more_lines '^Saved painted.lvl$' "$before" 100 "no save after Ctrl+S"
 }
 
 start_editor --size 7x3 painted.lvl

@@ -33,12 +33,7 @@ convert "$work/after-level.png" -crop 32x16+256+80 +repage "$work/at-goal.png"
 [ "$(count_colour "$work/at-goal.png" FF00FF)" -gt 0 ] || fail "the trail does not reach the goal"
 # A change makes the route out of date: the trail goes.
 xdotool mousemove --window "$win" 40 24 click 1
-tries=0
-until [ "$(count_lines '^Lint: ')" -ge 2 ]; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "the change was not checked"
-  sleep 0.1
-done
+wait_more_lines '^Lint: ' 1 100 "the change was not checked"
 xdotool mousemove --window "$win" 600 500
 sleep 0.5
 import -window "$win" "$work/changed.png"

@@ -68,18 +68,23 @@ count_lines() {
   c=$(grep -c "$1" "$work/edit.log" 2>/dev/null || true)
   echo "${c:-0}"
 }
+# Waits until more than N lines of the editor's output match: pattern, N,
+# tenths of a second to wait, what failed.
+wait_more_lines() {
+  tries=0
+  until [ "$(count_lines "$1")" -gt "$2" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt "$3" ] || fail "$4"
+    sleep 0.1
+  done
+}
 # Starts the editor in the work folder, its output in edit.log (appended).
 start_editor() {
   ready=$(count_lines '^Editor ready$')
   (cd "$work" && exec timeout -k 5 120 "$editor" --scale 1 "$@" >> "$work/edit.log" 2>&1) &
   editor_pid=$!
   # Only the window the editor drew in: SDL may replace the first one.
-  tries=0
-  until [ "$(count_lines '^Editor ready$')" -gt "$ready" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 300 ] || fail "the editor did not get ready"
-    sleep 0.1
-  done
+  wait_more_lines '^Editor ready$' "$ready" 300 "the editor did not get ready"
   win=$(window '^Zestrel editor') || true
   [ -n "$win" ] || fail "no editor window"
   xdotool windowfocus --sync "$win" 2>/dev/null || true
