@@ -70,7 +70,12 @@ TEST(LevelsShape, EveryShippedLevelIsWellFormed) {
         }
         EXPECT_EQ(level.wid() % SNAP_X, 0);
         EXPECT_EQ(level.ht() % SNAP_Y, 0);
-        EXPECT_LE(level.wid(), 1024);
+        // A window that fits the smallest screens the game is played on.
+        EXPECT_LE(level.wid(), 800);
+        if (row.number == 1) {
+            // Its longest hint is 648 pixels wide: the window shows it whole.
+            EXPECT_GE(level.columns(), 41);
+        }
         // Below 480 the hero counts as fallen out, whatever the level's height.
         EXPECT_LE(level.ht(), 480);
 
