@@ -90,15 +90,14 @@ struct game {
         screen = SDL_SetVideoMode(level.wid(), level.ht(), 32, 0);
         level.set_target(screen);
         route = l.route.empty() ? running_demo() : route_demo(l.route, arrived);
-        restart();
+        begin();
         shell.frame_cap = false;
         shell.show_endings = false;
     }
-    // The level and the hero as at the route's start, and its first frame
-    // next. The goal of the level before moved the enemies one step.
-    void restart() {
-        level.load();
-        // The same level again: its window and its tune stay as they are.
+    // The hero at the start of the level just loaded, and the demo's first
+    // frame next. The goal of the level before moved the enemies one step.
+    void begin() {
+        // Its window and its tune are already there.
         level.just_loaded = false;
         if (arrived) {
             level.step_enemies();
@@ -106,6 +105,9 @@ struct game {
         const SDL_Rect start = level.start_point();
         hero.reset(new Player(start.x, start.y));
         hero->lives = 1 << 30;
+        demo_from_start();
+    }
+    void demo_from_start() {
         cursor.reset(new demo_cursor(route));
         shell.playback = cursor.get();
         shell.quit = false;
@@ -113,13 +115,12 @@ struct game {
     // The demo again from its start when it runs out: a stress level's
     // where the hero stands, a route from the level's start.
     void again() {
-        if (!l.route.empty()) {
-            restart();
+        if (l.route.empty()) {
+            demo_from_start();
             return;
         }
-        cursor.reset(new demo_cursor(route));
-        shell.playback = cursor.get();
-        shell.quit = false;
+        level.load();
+        begin();
     }
     // A route's new start is set up, like a level's load, outside the timing.
     void rewind(benchmark::State& state) {

@@ -107,22 +107,7 @@ object_grid::cell_span object_grid::cells_under(int x, int y, int w, int h) cons
 }
 
 bool object_grid::any_near(int kind, int x, int y, int w, int h) const {
-    if (kind < 0 || w <= 0 || h <= 0) {
-        return false;
-    }
-    const uint32_t bit = kind_bit(static_cast<size_t>(kind));
-    if (outside_kinds & bit) {
-        return true;
-    }
-    const cell_span s = cells_under(x, y, w, h);
-    for (int c = s.c0; c <= s.c1; ++c) {
-        for (int r = s.r0; r <= s.r1; ++r) {
-            if (cell_kinds[static_cast<size_t>(c) * rows + r] & bit) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return (kinds_near(x, y, w, h) & bits_of(kind)) != 0;
 }
 
 void object_grid::near(int kind, int x, int y, int w, int h, std::vector<int>& out) const {

@@ -162,23 +162,21 @@ void level_model::end_stroke() {
 }
 
 bool level_model::undo() {
-    if (undos.empty()) {
-        return false;
-    }
-    redos.push_back({now, revision});
-    now = undos.back().state;
-    revision = undos.back().revision;
-    undos.pop_back();
-    return true;
+    return step_back_or_forth(undos, redos);
 }
 
 bool level_model::redo() {
-    if (redos.empty()) {
+    return step_back_or_forth(redos, undos);
+}
+
+// Undo and redo are the same step between the two stacks, each way.
+bool level_model::step_back_or_forth(std::vector<snapshot>& from, std::vector<snapshot>& to) {
+    if (from.empty()) {
         return false;
     }
-    undos.push_back({now, revision});
-    now = redos.back().state;
-    revision = redos.back().revision;
-    redos.pop_back();
+    to.push_back({now, revision});
+    now = from.back().state;
+    revision = from.back().revision;
+    from.pop_back();
     return true;
 }

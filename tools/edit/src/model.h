@@ -75,6 +75,7 @@ class level_model {
         long revision;
     };
     void before_change();
+    bool step_back_or_forth(std::vector<snapshot>& from, std::vector<snapshot>& to);
 
     level_state now;
     std::vector<snapshot> undos;
