@@ -22,6 +22,25 @@ const int HERO_SIZE = 16;
 
 const char* const LIVES_FONT = "fonts/VeraMono.ttf";
 
+// The font is read afresh each time, so a font lost during play leaves the
+// counter undrawn. It is read in one piece: opened by name, the font reader
+// seeks and reads in small steps, a system call each, and that made a drink
+// of milk cost as much as a few hundred frames of play.
+bool read_font(const std::string& path, std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char chunk[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    const bool read_all = std::ferror(file) == 0;
+    std::fclose(file);
+    return read_all;
+}
+
 void play(Mix_Chunk* sound) {
     if (sound != nullptr) {
         Mix_PlayChannel(-1, sound, 0);
@@ -122,7 +141,12 @@ void Player::make_lives_text() {
     // A missing font leaves the counter undrawn; play goes on without it.
     SDL_FreeSurface(lives_text);
     lives_text = nullptr;
-    TTF_Font* font = TTF_OpenFont(data_file(LIVES_FONT).c_str(), 12);
+    std::string bytes;
+    if (!read_font(data_file(LIVES_FONT), bytes)) {
+        return;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = source == nullptr ? nullptr : TTF_OpenFontRW(source, 1, 12);
     if (font == nullptr) {
         return;
     }
