@@ -44,7 +44,8 @@ std::vector<bench_level> levels;
 std::string scratch;
 
 // A stress level has no route: the hero runs right and left and jumps now
-// and then, and never runs out of lives, so every frame does play's work.
+// and then; a hero out of lives starts the level afresh, so every frame
+// does play's work.
 demo running_demo() {
     demo d;
     std::string error;
@@ -96,6 +97,8 @@ struct game {
     }
     // The hero at the start of the level just loaded, and the demo's first
     // frame next. The goal of the level before moved the enemies one step.
+    // The hero has the lives a new game gives it, so the counter it remakes
+    // on a drink of milk is as long as the one a player sees.
     void begin() {
         // Its window and its tune are already there.
         level.just_loaded = false;
@@ -104,7 +107,6 @@ struct game {
         }
         const SDL_Rect start = level.start_point();
         hero.reset(new Player(start.x, start.y));
-        hero->lives = 1 << 30;
         demo_from_start();
     }
     void demo_from_start() {
@@ -112,20 +114,21 @@ struct game {
         shell.playback = cursor.get();
         shell.quit = false;
     }
-    // The demo again from its start when it runs out: a stress level's
-    // where the hero stands, a route from the level's start.
+    // A route starts again from the level's start; a stress level's demo
+    // from where the hero stands, unless the hero is out of lives.
+    bool restarts_level() const { return !l.route.empty() || hero->game_over; }
     void again() {
-        if (l.route.empty()) {
+        if (!restarts_level()) {
             demo_from_start();
             return;
         }
         level.load();
         begin();
     }
-    // A route's new start is set up, like a level's load, outside the timing.
+    // A level's new start is set up, like a level's load, outside the timing.
     void rewind(benchmark::State& state) {
-        if (l.route.empty()) {
-            again();
+        if (!restarts_level()) {
+            demo_from_start();
             return;
         }
         state.PauseTiming();

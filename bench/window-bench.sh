@@ -5,13 +5,13 @@
 #
 #   bench/window-bench.sh [BUILD_DIR]      (default: build)
 #
-# Needs xvfb-run and GNU time; prints one table.
+# Needs xvfb-run, bash and GNU time; prints one table.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 game="$build/zestrel"
 bench="$build/bench/zestrel_bench"
-for tool in xvfb-run /usr/bin/time; do
+for tool in xvfb-run bash /usr/bin/time; do
   command -v "$tool" >/dev/null 2>&1 || { echo "window bench: needs $tool"; exit 1; }
 done
 work=$(mktemp -d /tmp/zestrel-wbench-XXXXXX)
@@ -23,18 +23,25 @@ ln -s "$root/data" "$work/data"
 cat > "$work/inside.sh" <<'INSIDE'
 set -eu
 cd "$work"
-now_ms() { date +%s%3N; }
-# Start to title: from starting the process to its first title frame, read
-# off the line it prints just before drawing it; five runs, the middle one.
+# Start to title: from starting the process to the line it prints just
+# before drawing its first title frame, read through a pipe the moment it is
+# written (polling a log file with a new process each time added a few ms);
+# eleven runs, the middle one.
 title_ms() {
-  for run in 1 2 3 4 5; do
-    start=$(now_ms)
-    "$game" > title.log 2>&1 &
+  for run in 1 2 3 4 5 6 7 8 9 10 11; do
+    rm -f out.pipe
+    mkfifo out.pipe
+    start=${EPOCHREALTIME/[.,]/}
+    "$game" > out.pipe 2>&1 &
     pid=$!
-    while ! grep -q '^SDL Initialized\.$' title.log 2>/dev/null; do sleep 0.001; done
-    echo $(( $(now_ms) - start ))
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-  done | sort -n | sed -n 3p
+    while IFS= read -r line; do
+      [ "$line" = "SDL Initialized." ] && break
+    done < out.pipe
+    end=${EPOCHREALTIME/[.,]/}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo $(( (end - start + 500) / 1000 ))
+  done | sort -n | sed -n 6p
 }
 # Peak resident memory while level 1 is played and level 2 shown.
 peak_kb() {
@@ -56,4 +63,4 @@ for path in software opengl; do
 done
 INSIDE
 export work game bench
-xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" sh "$work/inside.sh"
+xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" bash "$work/inside.sh"
