@@ -162,6 +162,33 @@ void frame(benchmark::State& state, const bench_level* l) {
     }
 }
 
+SDL_Surface* full_picture() {
+    SDL_Surface* picture =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, screen->format->Rmask,
+                             screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 120, 80, 40));
+    return picture;
+}
+
+// The whole frame but its flip, measured as it is rather than as the frame
+// less the flip, which through GL is the difference of two large, noisy
+// figures: run_frame draws into a picture of the window's size and format
+// that is not the window, and the flip of such a picture does nothing.
+void frame_without_flip(benchmark::State& state, const bench_level* l) {
+    game g(*l);
+    SDL_Surface* window = screen;
+    screen = full_picture();
+    g.level.set_target(screen);
+    for (auto _ : state) {
+        if (run_frame(g.shell, g.level, *g.hero) != FRAME_NEXT) {
+            g.rewind(state);
+        }
+    }
+    SDL_FreeSurface(screen);
+    screen = window;
+    g.level.set_target(screen);
+}
+
 void simulation(benchmark::State& state, const bench_level* l) {
     game g(*l);
     for (auto _ : state) {
@@ -219,14 +246,6 @@ void floor_memcpy(benchmark::State& state, const bench_level* l) {
     }
 }
 
-SDL_Surface* full_picture() {
-    SDL_Surface* picture =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, screen->format->Rmask,
-                             screen->format->Gmask, screen->format->Bmask, 0);
-    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 120, 80, 40));
-    return picture;
-}
-
 void floor_clear_blit(benchmark::State& state, const bench_level* l) {
     game g(*l);
     SDL_Surface* picture = full_picture();
@@ -255,6 +274,7 @@ struct part {
 
 const part parts[] = {
     {"Frame", frame},
+    {"FrameWithoutFlip", frame_without_flip},
     {"Simulation", simulation},
     {"Clear", clear},
     {"LevelDrawing", level_drawing},
@@ -299,7 +319,7 @@ void print_ratios(const collecting_reporter& reporter) {
     std::printf("%-10s %10s %10s %8s %12s %9s %12s\n", "", "", "(+flip)", "floor", "floor", "", "");
     for (const bench_level& l : levels) {
         const double whole = find(reporter.results, "Frame", l.name);
-        const double flip_time = find(reporter.results, "Flip", l.name);
+        const double drawn = find(reporter.results, "FrameWithoutFlip", l.name);
         const double floor_flip = find(reporter.results, "FloorClearBlitFlip", l.name);
         const double floor_plain = find(reporter.results, "FloorClearBlit", l.name);
         const double load_time = find(reporter.results, "Load", l.name);
@@ -309,8 +329,8 @@ void print_ratios(const collecting_reporter& reporter) {
         }
         // Times are in microseconds, the unit every benchmark here reports in.
         std::printf("%-10s %10.1f %10.1f %8.2f %12.2f %9.1f %12.0f\n", l.name.c_str(), whole,
-                    floor_flip, whole / floor_flip,
-                    floor_plain > 0 ? (whole - flip_time) / floor_plain : 0.0, load_time, rate);
+                    floor_flip, whole / floor_flip, floor_plain > 0 ? drawn / floor_plain : 0.0,
+                    load_time, rate);
     }
 }
 

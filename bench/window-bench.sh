@@ -58,7 +58,7 @@ for path in software opengl; do
   m=$(peak_kb)
   echo "$path: start to title ${t} ms, peak resident memory $((m / 1024)) MB"
   SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 \
-    --benchmark_filter='(Frame|Flip|Clear|FloorClearBlit|FloorClearBlitFlip)/(level01|stress60|stress400)$' \
+    --benchmark_filter='(Frame|FrameWithoutFlip|Flip|Clear|FloorClearBlit|FloorClearBlitFlip)/(level01|stress60|stress400)$' \
     2>/dev/null | sed -n '/^level /,$p'
 done
 INSIDE
