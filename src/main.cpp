@@ -691,6 +691,7 @@ int SDL_main(int argc, char* argv[]) {
     }
 
     prepare_window(chosen.window);
+    skip_compose_table();
     shell_state shell;
     if (!SDLinit("Zestrel beta", &screen, title_mode)) {
         return 1;

@@ -33,6 +33,13 @@ void prepare_window(const window_choices& choices) {
     default_env("SDL_FRAMEBUFFER_ACCELERATION", "0");
 }
 
+void skip_compose_table() {
+    // The input method parses the locale's compose table, thousands of
+    // lines, when SDL opens it: a fifth of the game's start. The table only
+    // composes typed text, and the game reads keys alone.
+    default_env("XCOMPOSEFILE", "/dev/null");
+}
+
 int window_scale(int width, int height, int screen_w, int screen_h) {
     if (chosen.scale > 0) {
         return chosen.scale;

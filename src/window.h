@@ -18,6 +18,10 @@ struct window_choices {
 // player's environment says otherwise.
 void prepare_window(const window_choices& choices);
 
+// Before SDL starts, for a program that reads keys and never text: no
+// compose table for the X input method, unless the player names one.
+void skip_compose_table();
+
 // SDL_SetVideoMode with the scale for this size and the full-screen flag.
 SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags);
 

@@ -213,6 +213,37 @@ TEST(GameWindow, TheLargestWholeScaleThatFits) {
     prepare_window(window_choices());
 }
 
+// The game's defaults for its video layer and input method, each set only
+// where the player's environment has none.
+TEST(GameWindow, EnvironmentDefaultsYieldToThePlayers) {
+    const struct {
+        const char* name;
+        const char* game_default;
+    } defaults[] = {
+        {"SDL12COMPAT_SCALE_METHOD", "nearest"}, {"SDL12COMPAT_USE_GAME_CONTROLLERS", "1"},
+        {"SDL_RENDER_DRIVER", "software"},       {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
+        {"XCOMPOSEFILE", "/dev/null"},
+    };
+    for (const auto& d : defaults) {
+        const char* before = std::getenv(d.name);
+        const std::string kept = before != nullptr ? before : "";
+        unsetenv(d.name);
+        prepare_window(window_choices());
+        skip_compose_table();
+        const char* set = std::getenv(d.name);
+        EXPECT_STREQ(set != nullptr ? set : "(unset)", d.game_default) << d.name;
+        setenv(d.name, "the player's own", 1);
+        prepare_window(window_choices());
+        skip_compose_table();
+        EXPECT_STREQ(std::getenv(d.name), "the player's own") << d.name;
+        if (before != nullptr) {
+            setenv(d.name, kept.c_str(), 1);
+        } else {
+            unsetenv(d.name);
+        }
+    }
+}
+
 TEST(GameWindow, FullScreenKeysOnlyToggle) {
     const struct {
         Uint8 type;
