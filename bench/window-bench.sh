@@ -26,9 +26,9 @@ cd "$work"
 # Start to title: from starting the process to the line it prints just
 # before drawing its first title frame, read through a pipe the moment it is
 # written (polling a log file with a new process each time added a few ms);
-# eleven runs, the middle one.
+# twenty-one runs, the middle one: a shared machine's start times scatter.
 title_ms() {
-  for run in 1 2 3 4 5 6 7 8 9 10 11; do
+  for run in $(seq 1 21); do
     rm -f out.pipe
     mkfifo out.pipe
     start=${EPOCHREALTIME/[.,]/}
@@ -41,7 +41,7 @@ title_ms() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo $(( (end - start + 500) / 1000 ))
-  done | sort -n | sed -n 6p
+  done | sort -n | sed -n 11p
 }
 # Peak resident memory while level 1 is played and level 2 shown.
 peak_kb() {
