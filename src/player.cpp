@@ -24,8 +24,8 @@ const char* const LIVES_FONT = "fonts/VeraMono.ttf";
 
 // The font is read afresh each time, so a font lost during play leaves the
 // counter undrawn. It is read in one piece: opened by name, the font reader
-// seeks and reads in small steps, a system call each, and that made a drink
-// of milk cost as much as a few hundred frames of play.
+// seeks and reads in small steps, a system call each, and remaking the
+// counter once cost more than the rest of a whole level's route.
 bool read_font(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
