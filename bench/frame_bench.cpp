@@ -11,6 +11,7 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -256,20 +257,58 @@ void floor_clear_blit(benchmark::State& state, const bench_level* l) {
     SDL_FreeSurface(picture);
 }
 
+// The least any frame does: a clear, one full-screen blit and a flip.
+void floor_frame(SDL_Surface* picture) {
+    SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+    SDL_BlitSurface(picture, nullptr, screen, nullptr);
+    SDL_Flip(screen);
+}
+
 void floor_clear_blit_flip(benchmark::State& state, const bench_level* l) {
     game g(*l);
     SDL_Surface* picture = full_picture();
     for (auto _ : state) {
-        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
-        SDL_BlitSurface(picture, nullptr, screen, nullptr);
-        SDL_Flip(screen);
+        floor_frame(picture);
     }
     SDL_FreeSurface(picture);
+}
+
+// A frame and the floor's frame in turn, each timed on its own. Through X a
+// flip's cost drifts with the server's work, so a frame and a floor measured
+// a second apart can differ by a third either way; side by side, their ratio
+// holds. The iteration's time is the pair's; the two are counters.
+void frame_beside_floor(benchmark::State& state, const bench_level* l) {
+    using clock = std::chrono::steady_clock;
+    game g(*l);
+    SDL_Surface* picture = full_picture();
+    std::chrono::duration<double, std::micro> frame_time(0), floor_time(0);
+    long counted = 0;
+    for (auto _ : state) {
+        const clock::time_point start = clock::now();
+        const frame_result result = run_frame(g.shell, g.level, *g.hero);
+        const clock::time_point framed = clock::now();
+        floor_frame(picture);
+        const clock::time_point floored = clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(floored - start).count());
+        if (result != FRAME_NEXT) {
+            g.again(); // the route ran out: that pass drew nothing
+            continue;
+        }
+        frame_time += framed - start;
+        floor_time += floored - framed;
+        ++counted;
+    }
+    SDL_FreeSurface(picture);
+    if (counted > 0) {
+        state.counters["frame_us"] = frame_time.count() / counted;
+        state.counters["floor_us"] = floor_time.count() / counted;
+    }
 }
 
 struct part {
     const char* name;
     void (*run)(benchmark::State&, const bench_level*);
+    bool timed_by_hand = false; // sets each iteration's time itself
 };
 
 const part parts[] = {
@@ -284,6 +323,7 @@ const part parts[] = {
     {"FloorMemcpy", floor_memcpy},
     {"FloorClearBlit", floor_clear_blit},
     {"FloorClearBlitFlip", floor_clear_blit_flip},
+    {"FrameBesideFloor", frame_beside_floor, true},
 };
 
 // Collects each result as it is shown, for the ratios after the run.
@@ -293,14 +333,16 @@ class collecting_reporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
                 results[run.benchmark_name()] = run.GetAdjustedRealTime();
-                rates[run.benchmark_name()] =
-                    run.counters.count("frames/s") ? run.counters.at("frames/s").value : 0.0;
+                for (const auto& counter : run.counters) {
+                    counters[counter.first][run.benchmark_name()] = counter.second.value;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> results;
-    std::map<std::string, double> rates;
+    // Each counter's values by benchmark: "frames/s", "frame_us", "floor_us".
+    std::map<std::string, std::map<std::string, double>> counters;
 };
 
 double find(const std::map<std::string, double>& results, const std::string& part,
@@ -314,23 +356,34 @@ double find(const std::map<std::string, double>& results, const std::string& par
 }
 
 void print_ratios(const collecting_reporter& reporter) {
-    std::printf("\n%-10s %10s %10s %8s %12s %9s %12s\n", "level", "frame us", "floor us", "frame/",
-                "no flip/", "load us", "sim frames/s");
-    std::printf("%-10s %10s %10s %8s %12s %9s %12s\n", "", "", "(+flip)", "floor", "floor", "", "");
+    std::printf("\n%-10s %10s %9s %10s %8s %12s %9s %12s\n", "level", "frame us", "flip us",
+                "floor us", "frame/", "no flip/", "load us", "sim frames/s");
+    std::printf("%-10s %10s %9s %10s %8s %12s %9s %12s\n", "", "", "", "(+flip)", "floor", "floor",
+                "", "");
+    auto counter = [&](const char* name, const char* part, const std::string& level) {
+        const auto found = reporter.counters.find(name);
+        return found == reporter.counters.end() ? 0.0 : find(found->second, part, level);
+    };
     for (const bench_level& l : levels) {
-        const double whole = find(reporter.results, "Frame", l.name);
+        // The frame and its floor side by side where that ran, else apart.
+        double whole = counter("frame_us", "FrameBesideFloor", l.name);
+        double floor_flip = counter("floor_us", "FrameBesideFloor", l.name);
+        if (whole == 0.0 || floor_flip == 0.0) {
+            whole = find(reporter.results, "Frame", l.name);
+            floor_flip = find(reporter.results, "FloorClearBlitFlip", l.name);
+        }
         const double drawn = find(reporter.results, "FrameWithoutFlip", l.name);
-        const double floor_flip = find(reporter.results, "FloorClearBlitFlip", l.name);
+        const double flip_time = find(reporter.results, "Flip", l.name);
         const double floor_plain = find(reporter.results, "FloorClearBlit", l.name);
         const double load_time = find(reporter.results, "Load", l.name);
-        const double rate = find(reporter.rates, "Simulation", l.name);
+        const double rate = counter("frames/s", "Simulation", l.name);
         if (whole == 0.0 || floor_flip == 0.0) {
             continue;
         }
         // Times are in microseconds, the unit every benchmark here reports in.
-        std::printf("%-10s %10.1f %10.1f %8.2f %12.2f %9.1f %12.0f\n", l.name.c_str(), whole,
-                    floor_flip, whole / floor_flip, floor_plain > 0 ? drawn / floor_plain : 0.0,
-                    load_time, rate);
+        std::printf("%-10s %10.1f %9.1f %10.1f %8.2f %12.2f %9.1f %12.0f\n", l.name.c_str(), whole,
+                    flip_time, floor_flip, whole / floor_flip,
+                    floor_plain > 0 ? drawn / floor_plain : 0.0, load_time, rate);
     }
 }
 
@@ -403,8 +456,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<quiet_output> quiet(new quiet_output);
     for (const bench_level& l : levels) {
         for (const part& p : parts) {
-            benchmark::RegisterBenchmark((std::string(p.name) + "/" + l.name).c_str(), p.run, &l)
-                ->Unit(benchmark::kMicrosecond);
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                (std::string(p.name) + "/" + l.name).c_str(), p.run, &l);
+            b->Unit(benchmark::kMicrosecond);
+            if (p.timed_by_hand) {
+                b->UseManualTime();
+            }
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real game through a real X server (Xvfb), on both presentation paths:
-# start to title, peak resident memory while playing, and the frame's parts
-# with the flip through X from the benchmark.
+# start to title, peak resident memory while playing, and every level's
+# frame (with and without its flip) and flip, against the floor through X.
 #
 #   bench/window-bench.sh [BUILD_DIR]      (default: build)
 #
@@ -57,8 +57,11 @@ for path in software opengl; do
   t=$(title_ms)
   m=$(peak_kb)
   echo "$path: start to title ${t} ms, peak resident memory $((m / 1024)) MB"
-  SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 \
-    --benchmark_filter='(Frame|FrameWithoutFlip|Flip|Clear|FloorClearBlit|FloorClearBlitFlip)/(level01|stress60|stress400)$' \
+  # The frame beside its floor, and medians of three: a flip through X,
+  # above all through GL, scatters.
+  SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_filter='^(FrameBesideFloor|FrameWithoutFlip|Flip|FloorClearBlit)/' \
     2>/dev/null | sed -n '/^level /,$p'
 done
 INSIDE
