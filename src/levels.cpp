@@ -284,52 +284,22 @@ static void say_problems(const std::string& file, const level_contents& read, si
 }
 
 // Only a file that does not exist is missing: one that is there but cannot
-// be read is a broken level, never the end of the game. Not blocking on
-// open, so a pipe put in its place cannot hang it.
+// be read is a broken level, never the end of the game.
 Level::load_failure read_level_bytes(const std::string& filename, std::string& text,
                                      std::string& fault_line) {
-    const int fd = open(filename.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            fault_line = "Could not load " + filename + ".";
-            say(fault_line + "\n");
-            return Level::LOAD_MISSING;
-        }
-        fault_line = filename + ": the file cannot be read (" + std::strerror(errno) + ").";
-        say(fault_line + "\n");
-        return Level::LOAD_BROKEN;
-    }
-    struct stat info;
     std::string fault;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault = "not a regular file";
-    } else if (info.st_size > MAX_LEVEL_FILE_BYTES) {
-        fault = "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
-    }
-    char buffer[65536];
-    while (fault.empty()) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            fault = std::string("the file cannot be read (") + std::strerror(errno) + ")";
-        } else if (got == 0) {
-            break;
-        } else if (text.size() + static_cast<size_t>(got) > MAX_LEVEL_FILE_BYTES) {
-            // It grew while being read.
-            fault = "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES) + " bytes";
-        } else {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-    }
-    close(fd);
-    if (!fault.empty()) {
+    switch (read_regular_file(filename, MAX_LEVEL_FILE_BYTES, text, fault)) {
+    case READ_OK:
+        return Level::LOAD_OK;
+    case READ_MISSING:
+        fault_line = "Could not load " + filename + ".";
+        break;
+    case READ_BROKEN:
         fault_line = filename + ": " + fault + ".";
-        say(fault_line + "\n");
-        return Level::LOAD_BROKEN;
+        break;
     }
-    return Level::LOAD_OK;
+    say(fault_line + "\n");
+    return fault.empty() ? Level::LOAD_MISSING : Level::LOAD_BROKEN;
 }
 
 bool Level::load() {

@@ -106,19 +106,13 @@ bool read_mpeg_frame(const unsigned char* p, mpeg_frame& frame) {
 } // namespace
 
 bool tune_fits_mixer(const std::string& file, int rate, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
+    // Read by the file's size: reserving the bound itself cost every level
+    // change 64 MiB.
     std::string bytes;
-    if (in) {
-        bytes.resize(static_cast<size_t>(MAX_TUNE_BYTES) + 1);
-        in.read(&bytes[0], MAX_TUNE_BYTES + 1);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    if (!in && !in.eof()) {
-        why = "the file cannot be read";
-        return false;
-    }
-    if (static_cast<long>(bytes.size()) > MAX_TUNE_BYTES) {
-        why = "the file is larger than " + std::to_string(MAX_TUNE_BYTES) + " bytes";
+    if (read_regular_file(file, MAX_TUNE_BYTES, bytes, why) != READ_OK) {
+        if (why.empty()) {
+            why = "the file cannot be read";
+        }
         return false;
     }
     const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());

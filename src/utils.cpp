@@ -4,10 +4,14 @@
 #include <SDL/SDL_mixer.h>
 #include <SDL/SDL_ttf.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files.h"
 #include "window.h"
@@ -17,6 +21,52 @@ myvmode title_mode = {800, 600, 32};
 
 void say(const std::string& text) {
     std::cout << text << std::flush;
+}
+
+read_result read_regular_file(const std::string& path, size_t max_bytes, std::string& bytes,
+                              std::string& fault) {
+    bytes.clear();
+    fault.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return READ_MISSING;
+        }
+        fault = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        return READ_BROKEN;
+    }
+    const std::string too_large = "the file is larger than " + std::to_string(max_bytes) + " bytes";
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = "not a regular file";
+    } else if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+        fault = too_large;
+    } else {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    }
+    char buffer[65536];
+    while (fault.empty()) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fault = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        } else if (got == 0) {
+            break;
+        } else if (bytes.size() + static_cast<size_t>(got) > max_bytes) {
+            // It grew while being read.
+            fault = too_large;
+        } else {
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    if (!fault.empty()) {
+        bytes.clear();
+        return READ_BROKEN;
+    }
+    return READ_OK;
 }
 
 namespace {

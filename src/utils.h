@@ -35,6 +35,14 @@ SDL_Surface* load_image(std::string filename);
 
 void apply_surface(int x, int y, SDL_Surface* source, SDL_Surface* destination, SDL_Rect* clip);
 
+// Reads a whole regular file of at most max_bytes. Opened without blocking,
+// so a pipe in its place cannot hang the game, and never read past the
+// bound, so a device or a huge file cannot fill the memory.
+enum read_result { READ_OK, READ_MISSING, READ_BROKEN };
+// On READ_BROKEN, fault says why ("not a regular file", ...).
+read_result read_regular_file(const std::string& path, size_t max_bytes, std::string& bytes,
+                              std::string& fault);
+
 // Messages must reach a pipe at once, so a log keeps the last words before a crash.
 void say(const std::string& text);
 

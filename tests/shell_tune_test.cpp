@@ -2,6 +2,7 @@
 // heap on a tune it has to resample, and a player may drop in any file.
 #include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,13 @@ TEST(TuneCheck, RefusesEveryOtherFile) {
     std::string why;
     EXPECT_FALSE(tune_fits_mixer("nowhere.mp3", MIXER_RATE, why));
     EXPECT_EQ(why, "the file cannot be read");
+    // Neither a folder nor a pipe is read: a pipe with no writer would hang.
+    ASSERT_EQ(mkdir("folder.mp3", 0755), 0);
+    ASSERT_EQ(mkfifo("pipe.mp3", 0644), 0);
+    for (const char* odd : {"folder.mp3", "pipe.mp3"}) {
+        EXPECT_FALSE(tune_fits_mixer(odd, MIXER_RATE, why)) << odd;
+        EXPECT_EQ(why, "not a regular file") << odd;
+    }
 }
 
 // The real mixer plays the first level's tune for a second and a half:
