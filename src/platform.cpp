@@ -76,3 +76,179 @@ void show_letter() {
 }
 
 #endif
+
+#ifdef ZESTREL_X11
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+struct x11_window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+bool game_x11_window(x11_window& found) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetVideoSurface() == nullptr || SDL_GetWMInfo(&info) != 1 ||
+        info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) {
+        return false;
+    }
+    found.display = info.info.x11.display;
+    found.window = info.info.x11.window;
+    return found.window != 0;
+}
+
+// The root's CARDINAL property, at most count values; how many came.
+unsigned long root_cardinals(Display* display, const char* name, long* values,
+                             unsigned long count) {
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == None) {
+        return 0;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, static_cast<long>(count),
+                           False, XA_CARDINAL, &type, &format, &items, &after, &data) != Success) {
+        return 0;
+    }
+    if (type != XA_CARDINAL || format != 32) {
+        items = 0;
+    }
+    for (unsigned long i = 0; i < items && i < count; ++i) {
+        values[i] = reinterpret_cast<long*>(data)[i];
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
+
+} // namespace
+
+bool desktop_usable_area(desktop_rect& area) {
+    x11_window x;
+    if (!game_x11_window(x)) {
+        return false;
+    }
+    Display* display = x.display;
+    area = {0, 0, DisplayWidth(display, DefaultScreen(display)),
+            DisplayHeight(display, DefaultScreen(display))};
+    // A window manager says what its panels leave, per desktop; with none
+    // the whole screen is usable.
+    long desktop = 0;
+    root_cardinals(display, "_NET_CURRENT_DESKTOP", &desktop, 1);
+    if (desktop < 0 || desktop > 63) {
+        desktop = 0;
+    }
+    long work[4 * 64] = {};
+    const unsigned long got = root_cardinals(display, "_NET_WORKAREA", work, 4 * 64);
+    if (got >= static_cast<unsigned long>(4 * desktop + 4)) {
+        const long* w = work + 4 * desktop;
+        if (w[2] > 0 && w[3] > 0) {
+            area = {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                    static_cast<int>(w[3])};
+        }
+    }
+    return true;
+}
+
+bool window_outer_rect(desktop_rect& outer, frame_sizes& frame) {
+    x11_window x;
+    if (!game_x11_window(x)) {
+        return false;
+    }
+    Display* display = x.display;
+    // The window manager's frame is the window's ancestor just below the
+    // root; with no window manager it is the window itself.
+    Window top = x.window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        top = parent;
+    }
+    Window root = 0;
+    Window child = 0;
+    int x_at = 0;
+    int y_at = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    unsigned int inner_w = 0;
+    unsigned int inner_h = 0;
+    int inner_x = 0;
+    int inner_y = 0;
+    if (XGetGeometry(display, top, &root, &x_at, &y_at, &width, &height, &border, &depth) == 0 ||
+        XGetGeometry(display, x.window, &root, &inner_x, &inner_y, &inner_w, &inner_h, &border,
+                     &depth) == 0 ||
+        XTranslateCoordinates(display, x.window, root, 0, 0, &inner_x, &inner_y, &child) == 0) {
+        return false;
+    }
+    outer = {x_at, y_at, static_cast<int>(width), static_cast<int>(height)};
+    frame.left = inner_x - x_at;
+    frame.top = inner_y - y_at;
+    frame.right = static_cast<int>(width) - static_cast<int>(inner_w) - frame.left;
+    frame.bottom = static_cast<int>(height) - static_cast<int>(inner_h) - frame.top;
+    return true;
+}
+
+bool move_window_frame(int x_at, int y_at) {
+    x11_window x;
+    if (!game_x11_window(x)) {
+        return false;
+    }
+    // A window manager places the frame where its window asks to be, as
+    // with no window manager the window itself.
+    XMoveWindow(x.display, x.window, x_at, y_at);
+    // Until the move is seen, the video layer would put the window back at
+    // the next change of size; a window manager that will not move it is
+    // given a fifth of a second.
+    const Uint32 began = SDL_GetTicks();
+    desktop_rect outer;
+    frame_sizes frame;
+    bool moved = false;
+    while (!moved && SDL_GetTicks() - began < 200) {
+        XSync(x.display, False);
+        moved = window_outer_rect(outer, frame) && outer.x == x_at && outer.y == y_at;
+        if (!moved) {
+            SDL_Delay(2);
+        }
+    }
+    SDL_PumpEvents();
+    return moved;
+}
+
+#else
+
+bool desktop_usable_area(desktop_rect&) {
+    return false;
+}
+
+bool window_outer_rect(desktop_rect&, frame_sizes&) {
+    return false;
+}
+
+bool move_window_frame(int, int) {
+    return false;
+}
+
+#endif

@@ -1,6 +1,30 @@
 #ifndef ZESTREL_PLATFORM_H
 #define ZESTREL_PLATFORM_H
 
+// A rectangle on the desktop, and the frame a window manager draws around a
+// window, in pixels.
+struct desktop_rect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+struct frame_sizes {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// What the desktop says about the game's window, where it can say (an X
+// server); each is false where it cannot, as under the dummy video driver.
+// The usable area leaves out panels and docks; the window's outer rectangle
+// holds its frame.
+bool desktop_usable_area(desktop_rect& area);
+bool window_outer_rect(desktop_rect& outer, frame_sizes& frame);
+// Puts the top-left corner of the window's frame at x, y.
+bool move_window_frame(int x, int y);
+
 // The letter the winning screen writes for the player.
 extern const char* const LETTER_FILE;
 

@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,12 @@ window_choices chosen;
 bool player_scaling = false;
 int screen_width = 0;
 int screen_height = 0;
+// The frame the window manager drew around the last window, for the next
+// window's scale, and that window's outer size, to tell a new size.
+frame_sizes known_frame;
+desktop_rect last_outer;
+// What the video layer multiplies the window by now.
+double shown_scale = 1;
 
 const int MAX_SCALE = 8;
 
@@ -40,17 +47,98 @@ void skip_compose_table() {
     default_env("XCOMPOSEFILE", "/dev/null");
 }
 
-int window_scale(int width, int height, int screen_w, int screen_h) {
+int window_scale(int width, int height, const desktop_rect& usable, const frame_sizes& frame) {
     if (chosen.scale > 0) {
         return chosen.scale;
     }
-    if (width <= 0 || height <= 0 || screen_w <= 0 || screen_h <= 0) {
+    const int room_w = usable.w - frame.left - frame.right;
+    const int room_h = usable.h - frame.top - frame.bottom;
+    if (width <= 0 || height <= 0 || room_w <= 0 || room_h <= 0) {
         return 1;
     }
-    int scale = std::min(screen_w / width, screen_h / height);
-    scale = std::min(scale, MAX_SCALE);
-    return scale >= 2 ? scale : 1;
+    const int scale = std::min({room_w / width, room_h / height, MAX_SCALE});
+    return std::max(scale, 1);
 }
+
+static int centred(int size, int start, int room) {
+    return start + (room - size) / 2;
+}
+
+// Moved as little as puts [at, at + size) inside [start, start + room); a
+// size larger than the room starts with it.
+static int inside(int at, int size, int start, int room) {
+    return std::max(start, std::min(at, start + room - size));
+}
+
+desktop_rect place_window(const desktop_rect& outer, const desktop_rect& usable, bool resized) {
+    desktop_rect placed = outer;
+    if (resized) {
+        placed.x = centred(outer.w, usable.x, usable.w);
+        placed.y = centred(outer.h, usable.y, usable.h);
+    }
+    placed.x = inside(placed.x, outer.w, usable.x, usable.w);
+    placed.y = inside(placed.y, outer.h, usable.y, usable.h);
+    return placed;
+}
+
+namespace {
+
+// The screen's usable area: the desktop's word where it has one, else the
+// whole screen as SDL saw it before the first window.
+desktop_rect usable_area() {
+    desktop_rect area;
+    if (!desktop_usable_area(area)) {
+        area = {0, 0, screen_width, screen_height};
+    }
+    return area;
+}
+
+// The window, frame and all, kept on the usable area after each change of
+// size: a level twice the title's size used to open at the title's corner
+// and hang off the screen's right and bottom.
+void keep_on_desktop() {
+    desktop_rect outer;
+    frame_sizes frame;
+    if (!window_outer_rect(outer, frame)) {
+        return;
+    }
+    known_frame = frame;
+    // The frame may not have caught up with the window's new size yet.
+    const SDL_Surface* shown = SDL_GetVideoSurface();
+    outer.w = static_cast<int>(shown->w * shown_scale) + frame.left + frame.right;
+    outer.h = static_cast<int>(shown->h * shown_scale) + frame.top + frame.bottom;
+    const bool resized = outer.w != last_outer.w || outer.h != last_outer.h;
+    const desktop_rect placed = place_window(outer, usable_area(), resized);
+    if (placed.x != outer.x || placed.y != outer.y) {
+        move_window_frame(placed.x, placed.y);
+    }
+    last_outer = placed;
+}
+
+// The scale SDL12COMPAT_WINDOW_SCALING will give this size; set by the game
+// unless the player set it, as long as no --scale overrides the player.
+int apply_scale(int width, int height, Uint32& flags) {
+    if (chosen.scale == 0 && player_scaling) {
+        const char* scaling = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+        shown_scale = scaling != nullptr ? std::atof(scaling) : 1;
+        shown_scale = shown_scale > 0 ? shown_scale : 1;
+        return static_cast<int>(shown_scale);
+    }
+    const int scale = window_scale(width, height, usable_area(), known_frame);
+    shown_scale = scale;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", scale);
+    // Read by the video layer at every new window.
+    setenv("SDL12COMPAT_WINDOW_SCALING", text, 1);
+    // The video layer scales no window the player may resize: the title
+    // gives up resizing to be seen at its size.
+    if (scale > 1) {
+        flags &= ~static_cast<Uint32>(SDL_RESIZABLE);
+    }
+    return scale;
+}
+
+} // namespace
 
 SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags) {
     if (screen_width == 0) {
@@ -61,21 +149,27 @@ SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags) {
             screen_height = info->current_h;
         }
     }
-    if (chosen.scale > 0 || !player_scaling) {
-        const int scale = window_scale(width, height, screen_width, screen_height);
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", scale);
-        // Read by the video layer at every new window.
-        setenv("SDL12COMPAT_WINDOW_SCALING", text, 1);
-        // The video layer scales no window the player may resize: the title
-        // gives up resizing to be seen at its size.
-        if (scale > 1) {
-            flags &= ~static_cast<Uint32>(SDL_RESIZABLE);
+    const Uint32 asked = flags;
+    const int scale = apply_scale(width, height, flags);
+    SDL_Surface* surface = SDL_SetVideoMode(width, height, bpp, flags);
+    if (surface != nullptr) {
+        const frame_sizes before = known_frame;
+        keep_on_desktop();
+        // The first window shows how large a frame the window manager
+        // draws; a window that, in it, no longer fits is made one step
+        // smaller.
+        flags = asked;
+        if ((before.top != known_frame.top || before.bottom != known_frame.bottom ||
+             before.left != known_frame.left || before.right != known_frame.right) &&
+            apply_scale(width, height, flags) < scale) {
+            surface = SDL_SetVideoMode(width, height, bpp, flags);
+            if (surface != nullptr) {
+                keep_on_desktop();
+            }
         }
     }
     // Opened as a window, then made full screen: the video layer remembers
     // the window's scaled size to come back to only for a window it opened.
-    SDL_Surface* surface = SDL_SetVideoMode(width, height, bpp, flags);
     if (surface != nullptr && chosen.fullscreen && SDL_WM_ToggleFullScreen(surface) != 1) {
         chosen.fullscreen = false;
     }
@@ -94,6 +188,9 @@ bool window_key(const SDL_Event& event) {
     SDL_Surface* shown = SDL_GetVideoSurface();
     if (shown != nullptr && SDL_WM_ToggleFullScreen(shown) == 1) {
         chosen.fullscreen = (shown->flags & SDL_FULLSCREEN) != 0;
+        if (!chosen.fullscreen) {
+            keep_on_desktop();
+        }
     }
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform.h"
+
 // How the game's window is shown: scaled up by a whole number on a large
 // screen, pixels kept sharp, and full screen on demand. Every window the
 // game opens goes through set_window, so each level change keeps them.
@@ -25,10 +27,15 @@ void skip_compose_table();
 // SDL_SetVideoMode with the scale for this size and the full-screen flag.
 SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags);
 
-// The scale a window of this size gets on this screen: --scale's, else the
-// largest whole number that fits, 1 below twice the size. A scaling the
-// player set in SDL12COMPAT_WINDOW_SCALING is left as it is.
-int window_scale(int width, int height, int screen_width, int screen_height);
+// The scale a window of this size gets: --scale's, else the largest whole
+// number (1 to 8) at which it fits the usable area inside its frame. A
+// scaling the player set in SDL12COMPAT_WINDOW_SCALING is left as it is.
+int window_scale(int width, int height, const desktop_rect& usable, const frame_sizes& frame);
+
+// Where a window whose frame is outer goes on the usable area: centred when
+// its size has changed, else moved back inside only as far as it is out. A
+// window larger than the area keeps its top-left corner on it.
+desktop_rect place_window(const desktop_rect& outer, const desktop_rect& usable, bool resized);
 
 // F11 or Alt+Enter: full screen on or off. True when the event was one of
 // them, which then means nothing else on any screen.

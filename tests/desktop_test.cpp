@@ -193,24 +193,72 @@ TEST(GamePlaces, TheSourceTreeKeepsItsFilesBesideIt) {
     EXPECT_EQ(places.saves, "");
 }
 
-TEST(GameWindow, TheLargestWholeScaleThatFits) {
+TEST(GameWindow, TheLargestWholeScaleThatFitsInItsFrame) {
+    const frame_sizes none;
+    const frame_sizes titled = {1, 1, 20, 1};
     const struct {
         int chosen; // --scale, 0 for none
-        int width, height, screen_w, screen_h;
+        int width, height;
+        desktop_rect usable;
+        frame_sizes frame;
         int scale;
     } cases[] = {
-        {0, 640, 480, 1920, 1080, 2}, {0, 640, 480, 2560, 1440, 3}, {0, 640, 480, 1024, 768, 1},
-        {0, 800, 600, 1920, 1080, 1}, {0, 320, 240, 3840, 2160, 8}, {0, 640, 480, 0, 0, 1},
-        {3, 640, 480, 1024, 768, 3},  {1, 640, 480, 3840, 2160, 1},
+        {0, 640, 480, {0, 0, 1920, 1080}, none, 2},
+        {0, 640, 480, {0, 0, 2560, 1440}, none, 3},
+        {0, 640, 480, {0, 0, 1024, 768}, none, 1},
+        {0, 800, 600, {0, 0, 1920, 1080}, none, 1},
+        {0, 320, 240, {0, 0, 3840, 2160}, none, 8},
+        {0, 640, 480, {0, 0, 0, 0}, none, 1},
+        // Level 1 is 800 x 272: twice fits a 1920-wide screen, not thrice.
+        {0, 800, 272, {0, 0, 1920, 1080}, titled, 2},
+        {0, 800, 272, {0, 0, 3840, 2160}, titled, 4},
+        // Three times fits 1440 rows exactly, but not with a title bar or
+        // a panel taking some of them.
+        {0, 640, 480, {0, 0, 1920, 1440}, none, 3},
+        {0, 640, 480, {0, 0, 1920, 1440}, titled, 2},
+        {0, 640, 480, {0, 32, 1920, 1408}, none, 2},
+        // Even once too large: once, never nothing.
+        {0, 800, 600, {0, 0, 640, 480}, titled, 1},
+        {3, 640, 480, {0, 0, 1024, 768}, none, 3},
+        {1, 640, 480, {0, 0, 3840, 2160}, none, 1},
     };
     for (const auto& c : cases) {
         window_choices choices;
         choices.scale = c.chosen;
         prepare_window(choices);
-        EXPECT_EQ(window_scale(c.width, c.height, c.screen_w, c.screen_h), c.scale)
-            << c.width << "x" << c.height << " on " << c.screen_w << "x" << c.screen_h;
+        EXPECT_EQ(window_scale(c.width, c.height, c.usable, c.frame), c.scale)
+            << c.width << "x" << c.height << " on " << c.usable.w << "x" << c.usable.h;
     }
     prepare_window(window_choices());
+}
+
+TEST(GameWindow, APlacedWindowLiesOnTheUsableArea) {
+    const desktop_rect screen = {0, 0, 1920, 1080};
+    const desktop_rect panel_on_top = {0, 30, 1920, 1050};
+    const struct {
+        const char* what;
+        desktop_rect outer;
+        desktop_rect usable;
+        bool resized;
+        int x, y;
+    } cases[] = {
+        // Level 1 at twice its size used to keep the title's corner (560, 240).
+        {"a new size is centred", {560, 240, 1602, 565}, screen, true, 159, 257},
+        {"under a panel too", {560, 240, 1282, 981}, panel_on_top, true, 319, 64},
+        {"the same size stays put", {100, 50, 802, 621}, screen, false, 100, 50},
+        {"moved back in on the right", {1500, 50, 802, 621}, screen, false, 1118, 50},
+        {"and at the bottom", {100, 900, 802, 621}, screen, false, 100, 459},
+        {"and off the top-left", {-40, -10, 802, 621}, panel_on_top, false, 0, 30},
+        {"too wide keeps its left edge on screen", {300, 10, 2562, 1941}, screen, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const desktop_rect placed = place_window(c.outer, c.usable, c.resized);
+        EXPECT_EQ(placed.x, c.x);
+        EXPECT_EQ(placed.y, c.y);
+        EXPECT_EQ(placed.w, c.outer.w);
+        EXPECT_EQ(placed.h, c.outer.h);
+    }
 }
 
 // The game's defaults for its video layer and input method, each set only
