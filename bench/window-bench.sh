@@ -5,13 +5,13 @@
 #
 #   bench/window-bench.sh [BUILD_DIR]      (default: build)
 #
-# Needs xvfb-run, bash and GNU time; prints one table.
+# Needs xvfb-run, xdotool, bash and GNU time; prints one table.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 game="$build/zestrel"
 bench="$build/bench/zestrel_bench"
-for tool in xvfb-run bash /usr/bin/time; do
+for tool in xvfb-run xdotool bash /usr/bin/time; do
   command -v "$tool" >/dev/null 2>&1 || { echo "window bench: needs $tool"; exit 1; }
 done
 work=$(mktemp -d /tmp/zestrel-wbench-XXXXXX)
@@ -48,6 +48,22 @@ peak_kb() {
   /usr/bin/time -f %M -o time.txt "$game" --replay play.txt > play.log 2>&1
   cat time.txt
 }
+# The same on a player's path, with the sound mixer open so that every tune
+# is checked: the title, a key, level 1, the skip key to level 2.
+normal_peak_kb() {
+  SDL_AUDIODRIVER=dummy "$game" > normal.log 2>&1 &
+  pid=$!
+  title=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zestrel beta$' | head -n 1)
+  xdotool key --window "$title" space
+  level=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zestrel: ' | head -n 1)
+  sleep 0.5
+  xdotool keydown --window "$level" slash key --window "$level" 0 keyup --window "$level" slash
+  until grep -q 'level02.lvl' normal.log; do sleep 0.1; done
+  sleep 1
+  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 for path in software opengl; do
   if [ "$path" = software ]; then
     export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
@@ -56,7 +72,8 @@ for path in software opengl; do
   fi
   t=$(title_ms)
   m=$(peak_kb)
-  echo "$path: start to title ${t} ms, peak resident memory $((m / 1024)) MB"
+  n=$(normal_peak_kb)
+  echo "$path: start to title ${t} ms, peak resident memory $((m / 1024)) MB replaying level 1, $((n / 1024)) MB in normal play to level 2"
   # The frame beside its floor, and medians of three: a flip through X,
   # above all through GL, scatters.
   SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
