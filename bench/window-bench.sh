@@ -64,6 +64,40 @@ normal_peak_kb() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
+# Milliseconds from a start with no display to the game's end, and from
+# SIGTERM on the title and in play to the end: the middle of eleven each.
+# A test only checks that the game ends; how soon is measured here.
+median_of_eleven() { sort -n | sed -n 6p; }
+no_display_ms() {
+  for run in $(seq 1 11); do
+    start=${EPOCHREALTIME/[.,]/}
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$game" > /dev/null 2>&1 || true
+    end=${EPOCHREALTIME/[.,]/}
+    echo $(( (end - start + 500) / 1000 ))
+  done | median_of_eleven
+}
+signal_ms() {
+  for run in $(seq 1 11); do
+    rm -f out.pipe
+    mkfifo out.pipe
+    SDL_AUDIODRIVER=dummy "$game" "$@" > out.pipe 2>&1 &
+    pid=$!
+    while IFS= read -r line; do
+      case "$line" in "SDL Initialized."|"Objects loaded.") break ;; esac
+    done < out.pipe
+    cat out.pipe > /dev/null &
+    sleep 0.3
+    start=${EPOCHREALTIME/[.,]/}
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    end=${EPOCHREALTIME/[.,]/}
+    echo $(( (end - start + 500) / 1000 ))
+  done | median_of_eleven
+}
+{ echo "level 1"; echo "wait 100000"; } > still.txt
+echo "no display: the game ends $(no_display_ms) ms after it starts"
+echo "SIGTERM: the game ends $(signal_ms) ms after it on the title, $(signal_ms --replay still.txt) ms in play"
+
 for path in software opengl; do
   if [ "$path" = software ]; then
     export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
