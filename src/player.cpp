@@ -21,6 +21,8 @@ const float SPRING_SPEED = -6.0f;
 const int HERO_SIZE = 16;
 
 const char* const LIVES_FONT = "fonts/VeraMono.ttf";
+// Pixels of plate to the right of the counter's text.
+const int LIVES_PLATE_MARGIN = 2;
 
 // The font is read afresh each time, so a font lost during play leaves the
 // counter undrawn. It is read in one piece: opened by name, the font reader
@@ -237,6 +239,13 @@ void Player::display(SDL_Surface* surface) {
         for (int i = 0; i < keys; ++i) {
             apply_surface(surface->w - HERO_SIZE * i - HERO_SIZE, 0, sprite, surface, &clips[4]);
         }
+    }
+    if (lives_text != nullptr && surface != nullptr) {
+        // Black text on the wall's greys and on black read at 2:1 or less:
+        // the counter has a light plate of its own.
+        SDL_Rect plate = {0, 0, static_cast<Uint16>(lives_text->w + LIVES_PLATE_MARGIN),
+                          static_cast<Uint16>(lives_text->h)};
+        SDL_FillRect(surface, &plate, SDL_MapRGB(surface->format, 226, 226, 238));
     }
     apply_surface(0, 0, lives_text, surface, nullptr);
 }

@@ -2,7 +2,10 @@
 // the end of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,6 +346,65 @@ TEST(PlayerDrawing, HeroKeysAndCounterGoWhereTheyBelong) {
     }
     EXPECT_TRUE(dark) << "the counter is drawn at the top left";
     SDL_FreeSurface(small);
+}
+
+// WCAG's contrast of two colours packed as 0xRRGGBB, from 1 to 21.
+double contrast(Uint32 a, Uint32 b) {
+    auto luminance = [](Uint32 rgb) {
+        double sum = 0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        for (int i = 0; i < 3; ++i) {
+            const double c = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
+            sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The counter reads on whatever lies under the top-left corner: the wall's
+// picture, black, white. Black text straight on the wall's greys was 2:1.
+TEST(PlayerDrawing, TheCounterReadsOnAnyWall) {
+    World world(room());
+    auto hero = world.hero(100, 60);
+    ASSERT_NE(hero->lives_text, nullptr);
+    SDL_Surface* wall =
+        SDL_LoadBMP((std::string(ZESTREL_SOURCE_DIR) + "/data/images/wall.bmp").c_str());
+    ASSERT_NE(wall, nullptr);
+    const struct {
+        const char* under;
+        int r, g, b; // -1: the wall picture, tiled
+    } cases[] = {{"the wall", -1, 0, 0}, {"black", 0, 0, 0}, {"white", 255, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.under);
+        if (c.r < 0) {
+            for (int y = 0; y < screen->h; y += 16) {
+                for (int x = 0; x < screen->w; x += 16) {
+                    SDL_Rect to = {static_cast<Sint16>(x), static_cast<Sint16>(y), 16, 16};
+                    SDL_BlitSurface(wall, nullptr, screen, &to);
+                }
+            }
+        } else {
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, c.r, c.g, c.b));
+        }
+        hero->display(screen);
+        // The text's ink against what most of its box shows around it.
+        std::map<Uint32, int> seen;
+        Uint32 ink = 0xFFFFFF;
+        for (int y = 0; y < hero->lives_text->h; ++y) {
+            for (int x = 0; x < hero->lives_text->w; ++x) {
+                const Uint32 rgb = pixel_rgb(screen, x, y);
+                ++seen[rgb];
+                ink = contrast(rgb, 0) < contrast(ink, 0) ? rgb : ink;
+            }
+        }
+        const Uint32 ground = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+        EXPECT_GE(contrast(ink, ground), 7.0) << std::hex << "ink " << ink << " on " << ground;
+    }
+    SDL_FreeSurface(wall);
 }
 
 TEST(PlayerLives, TheEleventhDeathEndsTheGame) {
