@@ -28,6 +28,7 @@
 #include "main.h"
 #include "player.h"
 #include "session.h"
+#include "sound.h"
 #include "stress.h"
 
 namespace fs = std::filesystem;
@@ -394,7 +395,7 @@ void set_up() {
     fs::current_path(ZESTREL_SOURCE_DIR);
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
     TTF_Init();
-    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+    open_sound(SOUND_OPEN_WAIT_MS);
     screen = SDL_SetVideoMode(640, 480, 32, 0);
     char folder[] = "/tmp/zestrel-bench-XXXXXX";
     scratch = mkdtemp(folder) ? folder : "/tmp";

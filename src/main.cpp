@@ -11,6 +11,7 @@
 #include "pad.h"
 #include "player.h"
 #include "screens.h"
+#include "sound.h"
 #include "utils.h"
 #include "window.h"
 
@@ -48,6 +49,36 @@ Mix_Music* load_checked_tune(const char* file) {
 const music_calls sdl_mixer_music = {
     Mix_VolumeMusic, Mix_PlayingMusic, Mix_FadeOutMusic, load_checked_tune, Mix_FadingMusic,
     Mix_FadeInMusic, Mix_PlayMusic,    free_music,       Mix_HaltMusic,
+};
+
+// With a sound device given up at the start the mixer is never called.
+int no_volume(int) {
+    return 0;
+}
+int no_fade(int) {
+    return 0;
+}
+int nothing_playing() {
+    return 0;
+}
+Mix_Music* no_tune(const char*) {
+    SDL_SetError("the sound device did not answer");
+    return nullptr;
+}
+Mix_Fading not_fading() {
+    return MIX_NO_FADING;
+}
+int no_fade_in(Mix_Music*, int, int) {
+    return -1;
+}
+int no_play(Mix_Music*, int) {
+    return -1;
+}
+void no_release(Mix_Music*) {}
+
+const music_calls no_music = {
+    no_volume,  nothing_playing, no_fade,    no_tune,         not_fading,
+    no_fade_in, no_play,         no_release, nothing_playing,
 };
 
 // Far larger than any tune of ours; a bigger file is not read at all.
@@ -203,6 +234,9 @@ void set_music_calls(const music_calls* calls) {
 }
 
 const music_calls& mixer_music() {
+    if (current_music == &sdl_mixer_music && sound_abandoned()) {
+        return no_music;
+    }
     return *current_music;
 }
 

@@ -9,6 +9,7 @@
 #include "files.h"
 #include "grid.h"
 #include "levels.h"
+#include "sound.h"
 #include "utils.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool read_font(const std::string& path, std::string& bytes) {
 }
 
 void play(Mix_Chunk* sound) {
-    if (sound != nullptr) {
-        Mix_PlayChannel(-1, sound, 0);
-    }
+    play_sound_effect(sound);
 }
 
 } // namespace
@@ -90,13 +89,13 @@ Player::Player(int x, int y) {
     make_lives_text();
 
     // All seven are loaded before any failure is reported.
-    jump_sound = Mix_LoadWAV(data_file("sound/jump.wav").c_str());
-    jumphigh_sound = Mix_LoadWAV(data_file("sound/jumphigh.wav").c_str());
-    getkey_sound = Mix_LoadWAV(data_file("sound/getkey.wav").c_str());
-    opendoor_sound = Mix_LoadWAV(data_file("sound/opendoor.wav").c_str());
-    getlife_sound = Mix_LoadWAV(data_file("sound/getlife.wav").c_str());
-    bounce_sound = Mix_LoadWAV(data_file("sound/bounce.wav").c_str());
-    coughing_sound = Mix_LoadWAV(data_file("sound/coughing.wav").c_str());
+    jump_sound = load_sound_effect(data_file("sound/jump.wav"));
+    jumphigh_sound = load_sound_effect(data_file("sound/jumphigh.wav"));
+    getkey_sound = load_sound_effect(data_file("sound/getkey.wav"));
+    opendoor_sound = load_sound_effect(data_file("sound/opendoor.wav"));
+    getlife_sound = load_sound_effect(data_file("sound/getlife.wav"));
+    bounce_sound = load_sound_effect(data_file("sound/bounce.wav"));
+    coughing_sound = load_sound_effect(data_file("sound/coughing.wav"));
     const struct {
         Mix_Chunk* chunk;
         const char* file;

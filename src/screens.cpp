@@ -7,6 +7,7 @@
 #include "main.h"
 #include "pad.h"
 #include "platform.h"
+#include "sound.h"
 #include "utils.h"
 #include "window.h"
 
@@ -22,8 +23,7 @@ const int MAX_BUSY_FOR_DROP = 1;
 
 // Null, after a message naming the file, when it cannot be loaded.
 Mix_Chunk* load_sound(const char* file) {
-    SDL_RWops* stream = SDL_RWFromFile(file, "rb");
-    Mix_Chunk* sound = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    Mix_Chunk* sound = load_sound_effect(file);
     if (sound == nullptr) {
         say(std::string(file) + " failed to load!\nSDL: " + SDL_GetError() + "\n");
     }
@@ -77,8 +77,8 @@ void title_event(title_screen& title, const SDL_Event& event) {
             break;
         }
         if (on_button(title.button, event.motion.x, event.motion.y)) {
-            if (title.drop != nullptr && Mix_Playing(-1) <= MAX_BUSY_FOR_DROP) {
-                Mix_PlayChannel(-1, title.drop, 0);
+            if (title.drop != nullptr && sounds_playing() <= MAX_BUSY_FOR_DROP) {
+                play_sound_effect(title.drop);
             }
             SDL_SetAlpha(title.button, SDL_SRCALPHA | SDL_RLEACCEL, HALF_SEE_THROUGH);
         } else {
@@ -123,9 +123,9 @@ void splash_screen() {
     }
 
     // Play starts in silence.
-    Mix_FadeOutChannel(-1, TITLE_FADE_MS);
+    fade_out_sounds(TITLE_FADE_MS);
     const Uint32 fading_since = SDL_GetTicks();
-    while (Mix_Playing(-1) != 0 && !termination_requested() &&
+    while (sounds_playing() != 0 && !termination_requested() &&
            SDL_GetTicks() - fading_since < TITLE_FADE_WAIT_MS) {
         SDL_Delay(1);
     }
@@ -205,7 +205,7 @@ void show_credits() {
 
 void show_credits_loser() {
     Mix_Chunk* sound = load_sound(data_file("sound/phaildie.wav").c_str());
-    Mix_PlayChannel(-1, sound, 0);
+    play_sound_effect(sound);
     SDL_Surface* picture = load_image(data_file("images/failure.bmp"));
     screen = set_window(game_mode.width, game_mode.height, game_mode.bpp, 0);
 

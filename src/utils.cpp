@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "files.h"
+#include "sound.h"
 #include "window.h"
 
 myvmode game_mode = {640, 480, 32};
@@ -130,9 +131,7 @@ bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
         say("TTF failed to init.\n");
         return false;
     }
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) == -1) {
-        say(std::string("Mix Audio failed to init: ") + SDL_GetError() + "\n");
-    }
+    open_sound(SOUND_OPEN_WAIT_MS);
     // Before the first window, which takes its icon when it opens.
     set_window_icon(data_file("images/zestrel.bmp"));
     *surface = set_window(mode.width, mode.height, mode.bpp, SDL_RESIZABLE);

@@ -6,6 +6,7 @@
 
 #include "levels.h"
 #include "main.h"
+#include "sound.h"
 #include "test_support.h"
 #include "timer.h"
 #include "utils.h"
@@ -172,7 +173,7 @@ TEST(SdlInit, NoSoundDeviceIsReportedButNotFatal) {
         text = out.text();
     }
     SDL_CloseAudio();
-    Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+    open_sound(SOUND_OPEN_WAIT_MS);
 
     EXPECT_TRUE(up);
     ASSERT_NE(window, nullptr);

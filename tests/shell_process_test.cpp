@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -203,5 +204,62 @@ TEST(ShellProcess, TerminationSignalsEndTheGameOnEveryScreen) {
             }
             EXPECT_FALSE(sandbox.exists("GameWon.txt"));
         }
+    }
+}
+
+// A sound device that stops taking sound: the disk driver writing into a
+// pipe. With no reader, opening it never returns; with a reader that never
+// reads, the mixer's thread blocks in its write once the pipe is full, and
+// closing the device waits for it. Neither may keep the game from starting,
+// from ending on a signal or from saving its checkpoint.
+TEST(ShellProcess, AStalledSoundDeviceNeitherHoldsTheStartNorTheEnd) {
+    const struct {
+        const char* what;
+        bool reader;              // someone holds the pipe open, never reading
+        const char* signal_after; // output after which kill comes
+        int delay_ms;
+        const char* said; // what the game says of its sound
+    } cases[] = {
+        {"no reader: killed in play", false, "Objects loaded.\n", 300,
+         "Mix Audio failed to init: the sound device did not answer within 3000 ms; playing "
+         "without sound.\n"},
+        {"no reader: killed while it waits", false, "Initializing...\n", 300,
+         "Mix Audio failed to init: the sound device did not answer within 3000 ms; playing "
+         "without sound.\n"},
+        {"a reader that never reads", true, "Objects loaded.\n", 1500, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        // A demo on level 6 passes the five before it, as a resumed game.
+        for (int n = 1; n <= 6; ++n) {
+            sandbox.write(level_path(n),
+                          level_text(48, 48, {{4, 0, 1}, {0, 0, 1}, {0, 0, 1}}, "Small"));
+        }
+        sandbox.write("Check.ckp", "Lighthouse");
+        sandbox.write("still.demo", "level 6\nwait 100000\n");
+        const std::string device = sandbox.path() + "/device";
+        ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+        const int reader = c.reader ? open(device.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        SignalPlan plan;
+        plan.signal = SIGTERM;
+        plan.after_text = c.signal_after;
+        plan.delay_ms = c.delay_ms;
+        const GameRun run = run_game(
+            {"--replay", "still.demo"},
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + device}, plan);
+        if (reader >= 0) {
+            close(reader);
+        }
+        ASSERT_GE(run.after_signal, 0) << "never got that far:\n" << run.out;
+        EXPECT_TRUE(run.exited) << run.out;
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_NE(run.out.find("Exiting...\n"), std::string::npos) << run.out;
+        if (c.said != nullptr) {
+            EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find("Mix Audio failed"), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(sandbox.read("Check.ckp"), "Lighthouse");
     }
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "main.h"
+#include "sound.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,7 @@ class SdlEnvironment : public ::testing::Environment {
         ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(TTF_Init(), 0);
         // The dummy audio driver may or may not open; the game copes either way.
-        Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512);
+        open_sound(SOUND_OPEN_WAIT_MS);
         ASSERT_NE(reset_screen(640, 480), nullptr) << SDL_GetError();
     }
     void TearDown() override { SDL_Quit(); }

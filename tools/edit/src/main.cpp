@@ -6,6 +6,7 @@
 #include "editor.h"
 #include "files.h"
 #include "main.h"
+#include "sound.h"
 #include "utils.h"
 #include "window.h"
 
@@ -117,11 +118,11 @@ int main(int argc, char* argv[]) {
     {
         editor edit(chosen);
         if (!edit.start(result)) {
-            SDL_Quit();
+            close_sdl(result);
             return result;
         }
         result = edit.run();
     }
-    SDL_Quit();
+    close_sdl(result);
     return result;
 }
