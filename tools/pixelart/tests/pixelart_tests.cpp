@@ -344,9 +344,6 @@ double contrast(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// See-through pixels show the background itself.
-double contrastOn(Rgb px, Rgb bg) { return px == kTransparent ? 1.0 : contrast(px, bg); }
-
 // The level backgrounds, as the game fills them by level number mod 5.
 struct Background {
     const char* name;
@@ -358,46 +355,78 @@ const std::vector<Background> kBackgrounds = {
 };
 constexpr double kMinContrast = 3.0;
 
-// A revealed invisible wall has to read as a block on every background. No one
-// colour manages 3:1 on both lavender and black, so the tile may trace its edge in
-// two tones; what counts is that on each background at least a third of every
-// edge stands out, which still reads as a dotted line. Each edge is a two-pixel
-// band, so a double line counts once. Returns the contrast that a third of the
-// weakest edge reaches.
-double outlineContrast(const Image& tile, Rgb bg) {
-    double weakest = 1e9;
-    for (int edge = 0; edge < 4; ++edge) {
-        std::vector<double> along;
-        const int length = edge < 2 ? tile.h : tile.w;
-        for (int i = 0; i < length; ++i) {
-            double best = 1.0;
-            for (int depth = 0; depth < 2; ++depth) {
-                const int x = edge == 0 ? depth : edge == 1 ? tile.w - 1 - depth : i;
-                const int y = edge == 2 ? depth : edge == 3 ? tile.h - 1 - depth : i;
-                best = std::max(best, contrastOn(tile.at(x, y), bg));
+// How well a picture reads on one background, as two contrast ratios.
+//
+// edge: a hazard hurts right up to its edge, so the whole edge has to show. Every
+// pixel next to see-through (or the cell border) needs a colour that stands out
+// within two pixels going in: itself, the pixel behind it, or at a corner the one
+// diagonally behind. No colour reaches 3:1 on both lavender and black, so a picture
+// that reads on all five needs an unbroken dark band and an unbroken light band;
+// alternating light and dark dots leave half the edge blank on either.
+//
+// body: a one-pixel outline draws where a thing ends, but what the eye finds at a
+// glance is the colour it encloses. The body is every drawn pixel except the outline
+// wrapped round it; its figure is what its dominant colours reach, taking the
+// best-standing colours until they cover a quarter of it.
+struct Legibility {
+    double edge = 1.0, body = 1.0;
+};
+
+Legibility legibility(const Image& pic, Rgb bg) {
+    auto drawn = [&](int x, int y) { return pic.inside(x, y) && pic.at(x, y) != kTransparent; };
+    // See-through pixels show the background itself.
+    auto on = [&](int x, int y) { return drawn(x, y) ? contrast(pic.at(x, y), bg) : 1.0; };
+    static const int kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto onEdge = [&](int x, int y) {
+        for (const auto& s : kSides)
+            if (!drawn(x + s[0], y + s[1])) return true;
+        return false;
+    };
+
+    Legibility l;
+    double weakestEdge = 1e9;
+    std::vector<double> body;
+    for (int y = 0; y < pic.h; ++y)
+        for (int x = 0; x < pic.w; ++x) {
+            if (!drawn(x, y)) continue;
+            if (!onEdge(x, y)) {
+                body.push_back(on(x, y));
+                continue;
             }
-            along.push_back(best);
+            double best = on(x, y);
+            for (const auto& a : kSides) {
+                if (drawn(x + a[0], y + a[1])) continue;
+                best = std::max(best, on(x - a[0], y - a[1]));
+                for (const auto& b : kSides)
+                    if (a[0] * b[0] + a[1] * b[1] == 0 && !drawn(x + b[0], y + b[1]))
+                        best = std::max(best, on(x - a[0] - b[0], y - a[1] - b[1]));
+            }
+            weakestEdge = std::min(weakestEdge, best);
+            // The outline wraps pixels further in; a stroke with nothing inside is body itself.
+            bool wraps = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (drawn(x + dx, y + dy) && !onEdge(x + dx, y + dy)) wraps = true;
+            if (!wraps) body.push_back(on(x, y));
         }
-        std::sort(along.begin(), along.end(), std::greater<double>());
-        weakest = std::min(weakest, along[(along.size() + 2) / 3 - 1]);
-    }
-    return weakest;
+    if (body.empty()) return l;  // nothing drawn reads as nothing
+    l.edge = weakestEdge;
+    std::sort(body.begin(), body.end(), std::greater<double>());
+    l.body = body[(body.size() + 3) / 4 - 1];
+    return l;
 }
 
-// A stalactite kills where its point is, so each of its lowest rows must show
-// something against the background, right down to the last drawn one.
-double tipContrast(const Image& sprite, Rgb bg, int rows) {
-    int bottom = -1;
-    for (int y = 0; y < sprite.h; ++y)
-        for (int x = 0; x < sprite.w; ++x)
-            if (sprite.at(x, y) != kTransparent) bottom = y;
-    double weakest = bottom < 0 ? 1.0 : 1e9;
-    for (int y = std::max(0, bottom - rows + 1); y <= bottom && bottom >= 0; ++y) {
-        double best = 1.0;
-        for (int x = 0; x < sprite.w; ++x) best = std::max(best, contrastOn(sprite.at(x, y), bg));
-        weakest = std::min(weakest, best);
-    }
-    return weakest;
+// Sheets are drawn a cell at a time, so each cell is measured on its own and the
+// weakest one counts.
+Legibility legibility(const Image& sheet, int cellW, int cellH, Rgb bg) {
+    Legibility worst{1e9, 1e9};
+    for (int y = 0; y + cellH <= sheet.h; y += cellH)
+        for (int x = 0; x + cellW <= sheet.w; x += cellW) {
+            const Legibility l = legibility(crop(sheet, x, y, cellW, cellH), bg);
+            worst.edge = std::min(worst.edge, l.edge);
+            worst.body = std::min(worst.body, l.body);
+        }
+    return worst;
 }
 
 std::string ratio(double r) {
@@ -406,47 +435,92 @@ std::string ratio(double r) {
     return buf;
 }
 
+// Made-up tiles: squares traced from the outside in, one colour per ring, the rest see-through.
+Image rings(int size, const std::vector<Rgb>& fromOutside, Rgb core = kTransparent) {
+    Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const size_t depth = static_cast<size_t>(std::min({x, y, size - 1 - x, size - 1 - y}));
+            img.at(x, y) = depth < fromOutside.size() ? fromOutside[depth] : core;
+        }
+    return img;
+}
+
 void testContrast(const std::string& imageDir) {
-    // The measures themselves, on made-up tiles where the answer is known.
-    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    const Rgb black{0, 0, 0}, white{255, 255, 255}, lavender{153, 153, 255};
+    const Rgb dark{36, 28, 48}, pale{176, 196, 255};  // 3:1 on lavender and on black respectively
     expect(std::fabs(contrast(black, white) - 21.0) < 1e-9, "black on white is 21:1");
     expect(contrast(white, white) == 1.0, "a colour on itself is 1:1");
-    Image frame(16, 16);
-    for (int i = 0; i < 16; ++i)
-        for (Rgb* p : {&frame.at(i, 0), &frame.at(i, 15), &frame.at(0, i), &frame.at(15, i)}) *p = black;
-    expect(outlineContrast(frame, white) == 21.0, "a solid black frame stands out on white");
-    expect(outlineContrast(frame, black) == 1.0, "a black frame vanishes on black");
-    Image dotted = frame;
-    for (int i = 0; i < 16; i += 2)
-        for (Rgb* p : {&dotted.at(i, 0), &dotted.at(i, 15), &dotted.at(0, i), &dotted.at(15, i)}) *p = kTransparent;
-    expect(outlineContrast(dotted, white) == 21.0, "every other pixel still draws the edge");
-    Image gap = frame;
-    for (int x = 3; x < 14; ++x) gap.at(x, 15) = kTransparent;
-    expect(outlineContrast(gap, white) == 1.0, "an edge with most of it missing does not");
-    Image spike(16, 16);
-    for (int y = 0; y < 12; ++y) spike.at(7, y) = y < 11 ? black : white;
-    expect(tipContrast(spike, white, 4) == 1.0, "a point that fades into the background is caught");
-    expect(tipContrast(spike, black, 4) == 1.0, "so is a body that does");
 
-    struct Check {
-        const char* file;
+    // The measure itself, on tiles where the answer is known.
+    Image dotted = rings(16, {black});
+    for (int i = 0; i < 16; i += 2)
+        for (Rgb* p : {&dotted.at(i, 0), &dotted.at(15 - i, 15), &dotted.at(0, 15 - i), &dotted.at(15, i)})
+            *p = white;
+    Image quarter = rings(8, {black}, white), lessThanQuarter = quarter;
+    for (int i = 0; i < 9; ++i) quarter.at(1 + i % 6, 1 + i / 6) = black;  // 9 of the 36 inside
+    for (int i = 0; i < 8; ++i) lessThanQuarter.at(1 + i % 6, 1 + i / 6) = black;
+    Image fading(16, 16);
+    for (int y = 2; y < 14; ++y) fading.at(7, y) = y < 12 ? black : white;
+    // A light stroke leaning on its neighbour's ink only reads while the two are drawn together.
+    Image sheet(32, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) sheet.at(x, y) = black;
+        sheet.at(16, y) = white;
+    }
+
+    struct Case {
         const char* what;
-        std::function<double(const Image&, Rgb)> measure;
+        Image pic;
+        int cellW, cellH;
+        Rgb bg;
+        double edge, body;  // expected; 0 means "at least 3:1"
     };
-    const std::vector<Check> checks = {
-        {"iwall.bmp", "revealed invisible wall outline", outlineContrast},
-        {"stalag.bmp", "stalactite's lowest four rows", [](const Image& s, Rgb bg) { return tipContrast(s, bg, 4); }},
+    const std::vector<Case> cases = {
+        {"a black frame on white", rings(16, {black}), 16, 16, white, 21.0, 21.0},
+        {"a black frame on black", rings(16, {black}), 16, 16, black, 1.0, 1.0},
+        {"dark ring outside a pale one, on lavender", rings(16, {dark, pale}), 16, 16, lavender, 0, 0},
+        // only the diagonal reaches the pale ring from the outer corners
+        {"dark ring outside a pale one, on black", rings(16, {dark, pale}), 16, 16, black, 0, 0},
+        {"alternating dots on white", dotted, 16, 16, white, 1.0, 21.0},
+        {"alternating dots on black", dotted, 16, 16, black, 1.0, 21.0},
+        {"a light ring two pixels in, on black", rings(16, {black, black, white}), 16, 16, black, 1.0, 1.0},
+        {"an outlined shape filled with the background", rings(12, {dark}, lavender), 12, 12, lavender, 0, 1.0},
+        {"a body a quarter dark", quarter, 8, 8, white, 21.0, 21.0},
+        {"a body less than a quarter dark", lessThanQuarter, 8, 8, white, 21.0, 1.0},
+        {"a point that fades out over two pixels", fading, 16, 16, white, 1.0, 21.0},
+        {"a sheet cell that needs its neighbour", sheet, 16, 16, white, 1.0, 1.0},
     };
-    for (const Check& c : checks) {
+    for (const Case& c : cases) {
+        const Legibility l = legibility(c.pic, c.cellW, c.cellH, c.bg);
+        auto matches = [](double got, double want) {
+            return want == 0 ? got >= kMinContrast : std::fabs(got - want) < 1e-9;
+        };
+        expect(matches(l.edge, c.edge) && matches(l.body, c.body),
+               std::string(c.what) + ": edge " + ratio(l.edge) + ", body " + ratio(l.body));
+    }
+
+    // Everything that can hurt or help the hero, as the game draws it.
+    struct Checked {
+        const char* file;
+        int cellW, cellH;
+    };
+    const std::vector<Checked> checked = {
+        {"spikes.bmp", 16, 16}, {"stalag.bmp", 16, 16}, {"enemyanim.bmp", 16, 16}, {"crab.bmp", 48, 32},
+        {"crabf.bmp", 48, 32},  {"goal.bmp", 16, 16},   {"iwall.bmp", 16, 16},
+    };
+    for (const Checked& c : checked) {
         const Image img = decodeBmp(readFileBytes(imageDir + "/" + c.file));
-        std::cout << c.what << " (" << c.file << "):";
+        std::string edges = "  edge", bodies = "  body";
         for (const Background& bg : kBackgrounds) {
-            const double r = c.measure(img, bg.rgb);
-            std::cout << " " << bg.name << " " << ratio(r);
-            expect(r >= kMinContrast, std::string(c.file) + ": " + c.what + " is " + ratio(r) + " on " + bg.name +
-                                          ", needs " + ratio(kMinContrast));
+            const Legibility l = legibility(img, c.cellW, c.cellH, bg.rgb);
+            edges += std::string(" ") + bg.name + " " + ratio(l.edge);
+            bodies += std::string(" ") + bg.name + " " + ratio(l.body);
+            for (auto [what, r] : {std::pair<const char*, double>{"edge", l.edge}, {"body", l.body}})
+                expect(r >= kMinContrast, std::string(c.file) + ": " + what + " reaches " + ratio(r) + " on " +
+                                              bg.name + ", needs " + ratio(kMinContrast));
         }
-        std::cout << "\n";
+        std::cout << c.file << "\n" << edges << "\n" << bodies << "\n";
     }
 }
 }  // namespace
