@@ -163,6 +163,16 @@ bool editor::open_file(const std::string& wanted) {
     model = level_model(opened.state);
     open_problems = opened.problems;
     route_shown = false;
+    unread_file = opened.status == opened_level::REFUSED;
+    overwrite_agreed = false;
+    kept_original.clear();
+    if (unread_file) {
+        std::string error;
+        kept_original = keep_original(path, error);
+        if (kept_original.empty()) {
+            say("Could not keep a copy of " + path + ": " + error + "\n");
+        }
+    }
     switch (opened.status) {
     case opened_level::NEW:
         message("New level " + path + " (" + std::to_string(opened.state.columns) + " x " +
@@ -170,7 +180,8 @@ bool editor::open_file(const std::string& wanted) {
         break;
     case opened_level::REFUSED:
         model.mark_unsaved();
-        message("Opened " + path + ": the game refuses it; an empty level in its place");
+        message("Opened " + path + ": the game refuses it; an empty level in its place" +
+                (kept_original.empty() ? "" : " (the file is kept in " + kept_original + ")"));
         break;
     default:
         if (opened.problems.empty()) {
@@ -232,6 +243,13 @@ void editor::changed() {
 }
 
 bool editor::save() {
+    if (unread_file && !overwrite_agreed) {
+        prompt = OVERWRITE_QUESTION;
+        message(path + " could not be read; write over it? y/n" +
+                (kept_original.empty() ? " (no copy of it could be kept)"
+                                       : " (it stays in " + kept_original + ")"));
+        return false;
+    }
     std::string error;
     if (!save_level(path, level_text(model.state()), error)) {
         message("Could not save " + path + ": " + error);
@@ -239,6 +257,7 @@ bool editor::save() {
     }
     model.mark_saved();
     open_problems.clear();
+    unread_file = false;
     std::remove(backup_path(path).c_str());
     message("Saved " + path);
     return true;
@@ -335,12 +354,27 @@ void editor::handle(const SDL_Event& event) {
 void editor::handle_prompt_key(const SDL_KeyboardEvent& key) {
     const SDLKey sym = key.keysym.sym;
     dirty = true;
+    if (prompt == OVERWRITE_QUESTION) {
+        prompt = NO_PROMPT;
+        if (sym == SDLK_y) {
+            overwrite_agreed = true;
+            if (save() && finish_after_save) {
+                finish(pending);
+            }
+        } else {
+            message("Not saved: " + path + " is left as it was");
+        }
+        finish_after_save = false;
+        return;
+    }
     if (prompt == SAVE_QUESTION) {
         if (sym == SDLK_y) {
+            prompt = NO_PROMPT;
             if (save()) {
                 finish(pending);
             } else {
-                prompt = NO_PROMPT;
+                // Asked first whether to write over a file it could not read.
+                finish_after_save = prompt == OVERWRITE_QUESTION;
             }
         } else if (sym == SDLK_n) {
             if (pending == THEN_QUIT && fs::exists(backup_path(path))) {
@@ -763,7 +797,8 @@ void editor::draw_status(const editor_layout& l) {
     } else if (prompt == OPEN_PROMPT) {
         line("Open (Return opens, Escape drops): " + typed + "_", 255, 255, 0);
     } else {
-        line(status, prompt == SAVE_QUESTION ? 255 : 230, 230, prompt == SAVE_QUESTION ? 0 : 230);
+        const bool asking = prompt == SAVE_QUESTION || prompt == OVERWRITE_QUESTION;
+        line(status, asking ? 255 : 230, 230, asking ? 0 : 230);
     }
     int column = 0;
     int row = 0;

@@ -39,7 +39,7 @@ class editor {
     int run();
 
   private:
-    enum prompt_kind { NO_PROMPT, NAME_PROMPT, OPEN_PROMPT, SAVE_QUESTION };
+    enum prompt_kind { NO_PROMPT, NAME_PROMPT, OPEN_PROMPT, SAVE_QUESTION, OVERWRITE_QUESTION };
     enum after_question { THEN_QUIT, THEN_OPEN };
 
     bool open_window();
@@ -102,6 +102,12 @@ class editor {
 
     prompt_kind prompt = NO_PROMPT;
     after_question pending = THEN_QUIT;
+    // A file the editor could not read is only written over on a yes; its
+    // bytes are kept in kept_original from the moment it is opened.
+    bool unread_file = false;
+    bool overwrite_agreed = false;
+    bool finish_after_save = false;
+    std::string kept_original;
     std::string typed;
     std::string open_wanted;
     std::string status;

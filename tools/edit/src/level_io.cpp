@@ -6,6 +6,7 @@
 #include "checkpoint.h"
 #include "levels.h"
 #include "session.h"
+#include "utils.h"
 
 opened_level open_level(const std::string& path, int number, int columns, int rows) {
     opened_level opened;
@@ -68,4 +69,30 @@ bool save_level(const std::string& path, const std::string& text, std::string& e
 
 std::string backup_path(const std::string& path) {
     return path + "~";
+}
+
+std::string keep_original(const std::string& path, std::string& error) {
+    std::string bytes;
+    // It was read a moment ago, within the loader's bound.
+    if (read_regular_file(path, 1 << 20, bytes, error) != READ_OK) {
+        error = error.empty() ? "it is gone" : error;
+        return "";
+    }
+    for (int n = 1; n <= 99; ++n) {
+        const std::string kept = path + ".orig" + (n == 1 ? "" : std::to_string(n));
+        std::string there;
+        std::string fault;
+        const read_result found = read_regular_file(kept, 1 << 20, there, fault);
+        if (found == READ_OK && there == bytes) {
+            return kept;
+        }
+        if (found == READ_MISSING) {
+            if (!save_level(kept, bytes, error)) {
+                return "";
+            }
+            return kept;
+        }
+    }
+    error = "PATH.orig to PATH.orig99 are all taken";
+    return "";
 }

@@ -32,4 +32,9 @@ bool save_level(const std::string& path, const std::string& text, std::string& e
 // Where unsaved work is kept: the level's path with a tilde.
 std::string backup_path(const std::string& path);
 
+// Copies a file the editor could not read to PATH.orig beside it (or
+// PATH.orig2, ... when another original is there already), so that no save
+// can lose it. The copy's path, or "" with the reason in error.
+std::string keep_original(const std::string& path, std::string& error);
+
 #endif
