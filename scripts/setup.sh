@@ -8,6 +8,9 @@ libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
 libgtest-dev ttf-bitstream-vera x11-utils lame
 xvfb xdotool imagemagick libx11-dev libpng-dev"
 
+# The synth's tests decode the tunes with the game's mixer's MP3 decoder.
+packages="$packages libmad0-dev"
+
 # The fuzz targets: clang and its fuzzer runtime.
 packages="$packages clang libclang-rt-14-dev"
 

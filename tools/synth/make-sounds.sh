@@ -1,7 +1,8 @@
 #!/bin/sh
 # Regenerates every sound effect and tune of the game from the sources in
 # tools/synth: builds the synth, writes data/sound/*.wav, encodes
-# data/sound/music/*.mp3 with lame and refreshes tunes.sha256.
+# data/sound/music/*.mp3 with lame (a looped tune cut to exactly one pass)
+# and refreshes tunes.sha256.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,10 +22,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for tune in "$here"/tunes/*.txt; do
     title=$(synth title "$tune")
-    synth tune "$tune" "$tmp/tune.wav"
+    synth mp3-input "$tune" "$tmp/tune.wav"
+    # A looped tune is cut out of a longer encoding, so each of its frames
+    # must stand alone: --nores keeps a frame from borrowing bytes from the
+    # ones before it (the game's decoder would take them from the loop's end).
+    nores=""
+    if [ "$(synth loops "$tune")" = yes ]; then
+        nores=--nores
+    fi
     # Mono at the game's mixing rate; -t leaves out the info frame, which the
-    # game's decoder would play as a short silence at every loop.
-    lame --quiet -t --noreplaygain -m m --cbr -b 96 "$tmp/tune.wav" "$root/data/sound/music/$title.mp3"
+    # game's decoder would play as a short silence.
+    lame --quiet -t --noreplaygain $nores -m m --cbr -b 96 "$tmp/tune.wav" "$tmp/tune.mp3"
+    synth mp3-cut "$tune" "$tmp/tune.mp3" "$root/data/sound/music/$title.mp3"
     echo "music: data/sound/music/$title.mp3"
 done
 synth manifest > "$here/tunes.sha256"

@@ -18,8 +18,11 @@ int usage() {
     std::cerr << "usage:\n"
                  "  synth [--dir TOOLS_SYNTH_DIR] effects OUTDIR     all effects as OUTDIR/NAME.wav\n"
                  "  synth [--dir ...] effect NAME OUT.wav            one effect\n"
-                 "  synth tune TUNE.txt OUT.wav                      a tune's audio, ready for the encoder\n"
+                 "  synth tune TUNE.txt OUT.wav                      a tune's audio, one pass\n"
                  "  synth title TUNE.txt                             a tune's title (its MP3 name)\n"
+                 "  synth loops TUNE.txt                             yes for a looped tune, no for a one-shot\n"
+                 "  synth mp3-input TUNE.txt OUT.wav                 what the encoder gets for a tune\n"
+                 "  synth mp3-cut TUNE.txt ENCODED.mp3 OUT.mp3       the encoded frames that make the tune's MP3\n"
                  "  synth [--dir ...] manifest                       checksums of every tune's audio\n";
     return 2;
 }
@@ -50,6 +53,12 @@ int main(int argc, char** argv) {
             writeFile(argv[i + 2], encodeWav(renderTune(loadScore(argv[i + 1])), kRate));
         } else if (cmd == "title" && rest == 1) {
             std::cout << loadScore(argv[i + 1]).title << "\n";
+        } else if (cmd == "loops" && rest == 1) {
+            std::cout << (loadScore(argv[i + 1]).loop ? "yes" : "no") << "\n";
+        } else if (cmd == "mp3-input" && rest == 2) {
+            writeFile(argv[i + 2], encodeWav(encoderInput(loadScore(argv[i + 1])), kRate));
+        } else if (cmd == "mp3-cut" && rest == 3) {
+            writeFile(argv[i + 3], tuneMp3(loadScore(argv[i + 1]), readFile(argv[i + 2])));
         } else if (cmd == "manifest" && rest == 0) {
             std::cout << tuneManifest(dir);
         } else {

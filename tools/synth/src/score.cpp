@@ -549,6 +549,17 @@ size_t Score::totalSteps() const {
     return n;
 }
 
+double Score::stepSamples() const {
+    const double written = kRate * 60.0 / (tempo * stepsPerBeat);
+    const size_t steps = totalSteps();
+    if (!loop || steps == 0) {
+        return written;
+    }
+    const double pairs = std::round((written * double(steps) / kFrameSamples - 1.0) / 2.0);
+    const double frames = 2.0 * std::max(0.0, pairs) + 1.0;
+    return frames * kFrameSamples / double(steps);
+}
+
 size_t Score::stepStart(size_t step) const {
     double at = double(step) * stepSamples();
     if (step % 2 == 1) {
@@ -626,11 +637,12 @@ Signal renderScore(const Score& sc, double peakDb, double lufs) {
         }
         limit(s, ceiling, secondsToSamples(0.004), secondsToSamples(0.08));
     }
-    // The game's player leaves a short gap at the loop point (the encoder's
-    // delay), so both ends go to silence over a few milliseconds: a click-free
-    // dip instead of a jump.
-    fadeIn(s, secondsToSamples(0.004));
-    fadeOut(s, secondsToSamples(sc.loop ? 0.004 : 0.01));
+    // A loop's end runs straight on into its start, which is folded to match;
+    // a one-shot starts and stops in silence, without a click.
+    if (!sc.loop) {
+        fadeIn(s, secondsToSamples(0.004));
+        fadeOut(s, secondsToSamples(0.01));
+    }
     return s;
 }
 

@@ -65,6 +65,14 @@ struct SongEntry {
     size_t length = 0;  // steps
 };
 
+// Samples in one MP3 frame at kRate (MPEG-2 layer III). A looped tune lasts a
+// whole number of frames, so its MP3 can be cut exactly on the loop's ends,
+// and an odd number: the game's mixer plays 512 samples a call and goes
+// silent for a call when a pass ends right on a call's edge, which with an
+// odd count of frames happens one pass in eight (with a multiple of eight,
+// every pass).
+constexpr size_t kFrameSamples = 576;
+
 struct Score {
     std::string title;
     double tempo = 120;  // beats per minute
@@ -76,7 +84,10 @@ struct Score {
     std::vector<SongEntry> song;
 
     size_t totalSteps() const;
-    double stepSamples() const { return kRate * 60.0 / (tempo * stepsPerBeat); }
+    // A looped tune's tempo is nudged to fill an odd number of frames: the
+    // song ends at most a frame (26 ms) off, a few hundredths of a percent
+    // of a minute-long tune.
+    double stepSamples() const;
     size_t stepStart(size_t step) const;
     size_t loopLength() const;  // samples in one pass of the song
 };
@@ -87,7 +98,7 @@ Score loadScore(const std::string& path);
 // The mixed song before clean-up: loop tunes still carry their ringing tail.
 Signal mixScore(const Score& score);
 // Ready to save: tail folded (loops) or trimmed, levelled to `lufs` loudness
-// with peaks limited to `peakDb`, ends de-clicked.
+// with peaks limited to `peakDb`, a one-shot's ends de-clicked.
 Signal renderScore(const Score& score, double peakDb = -1.0, double lufs = -18.0);
 
 }  // namespace synth

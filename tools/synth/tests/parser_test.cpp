@@ -176,8 +176,8 @@ TEST(Parser, HeaderSettings) {
 }
 
 TEST(Parser, StepTimingFollowsTempoAndSwing) {
-    Score s = parseScore("title t\ntempo 150\nsteps 4\nvoice v sine\npattern p\nv: c4 . . . . . . .\nend\nsong p*3\n",
-                         "t");
+    Score s = parseScore(
+        "title t\ntempo 150\nsteps 4\nloop no\nvoice v sine\npattern p\nv: c4 . . . . . . .\nend\nsong p*3\n", "t");
     // 150 bpm, 4 steps a beat: 2205 samples a step exactly.
     EXPECT_DOUBLE_EQ(s.stepSamples(), 2205.0);
     EXPECT_EQ(s.stepStart(5), 5u * 2205u);
@@ -185,6 +185,36 @@ TEST(Parser, StepTimingFollowsTempoAndSwing) {
     s.swing = 0.5;
     EXPECT_EQ(s.stepStart(4), 4u * 2205u);          // on-steps stay put
     EXPECT_EQ(s.stepStart(5), 5u * 2205u + 1103u);  // off-steps lag half a step
+}
+
+// A looped song lasts the odd number of MP3 frames nearest to what its tempo
+// says, every step stretched or squeezed alike.
+TEST(Parser, LoopsFillAnOddNumberOfFrames) {
+    struct Case {
+        const char* tempo;
+        const char* steps;
+        const char* song;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"150", "4", "p*8", 245},   // 2205 samples a step, 141120 in all: 245 frames already
+        {"150", "4", "p*16", 491},  // 490 frames, but an even number: one more
+        {"150", "4", "p*3", 91},    // 91.875 frames: squeezed
+        {"150", "4", "p", 31},      // 30.625 frames: stretched
+        {"400", "16", "q", 1},      // one 207-sample step: still a frame, never nothing
+    };
+    for (const Case& c : cases) {
+        const Score s = parseScore(std::string("title t\ntempo ") + c.tempo + "\nsteps " + c.steps +
+                                       "\nswing 0.5\nvoice v sine\npattern p\nv: c4 . . . . . . .\nend\n"
+                                       "pattern q\nv: c4\nend\nsong " + c.song + "\n",
+                                   "t");
+        const std::string what = std::string(c.tempo) + " bpm, " + c.song;
+        EXPECT_EQ(s.loopLength(), c.frames * kFrameSamples) << what;
+        EXPECT_NEAR(s.stepSamples() * double(s.totalSteps()), double(c.frames * kFrameSamples), 1e-6) << what;
+        if (s.totalSteps() % 2 == 0) {
+            EXPECT_EQ(s.stepStart(s.totalSteps()), s.loopLength()) << what << ": the next pass starts on the loop point";
+        }
+    }
 }
 
 }  // namespace

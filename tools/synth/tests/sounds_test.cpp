@@ -11,6 +11,7 @@
 
 #include "catalog.hpp"
 #include "effects.hpp"
+#include "playback.hpp"
 #include "score.hpp"
 #include "sha256.hpp"
 #include "wav.hpp"
@@ -146,13 +147,17 @@ TEST_P(EachTune, LengthLevelAndSeam) {
     const int top = maxAbs(p, 0, p.size());
     EXPECT_LT(top, 32767);
     EXPECT_LE(dbfs(top), -0.9);
-    // The seam: the last sample runs into the first without a jump, both
-    // ends near silence (the player adds a short gap there).
-    EXPECT_LE(std::abs(int(p.back()) - int(p.front())), 64);
-    EXPECT_LE(std::abs(int(p.front())), 32);
-    EXPECT_LE(std::abs(int(p.back())), 32);
-    EXPECT_LE(maxAbs(p, 0, 8), 1500);
-    EXPECT_LE(maxAbs(p, p.size() - 8, p.size()), 1500);
+    if (c.loop) {
+        // The seam: the loop plays straight on, so its last sample runs into
+        // its first as any two neighbours in the tune do.
+        EXPECT_LE(std::abs(int(p.back()) - int(p.front())), typicalStep(p, 0, p.size()));
+    } else {
+        // A one-shot starts and stops in silence, with only a ramp just inside.
+        EXPECT_LE(std::abs(int(p.front())), 32);
+        EXPECT_LE(std::abs(int(p.back())), 32);
+        EXPECT_LE(maxAbs(p, 0, 8), 1500);
+        EXPECT_LE(maxAbs(p, p.size() - 8, p.size()), 1500);
+    }
     // Not a near-silent render.
     auto rmsDb = [&p](size_t from, size_t to) {
         double sum = 0;
@@ -164,8 +169,8 @@ TEST_P(EachTune, LengthLevelAndSeam) {
     const double overall = rmsDb(0, p.size());
     EXPECT_GT(overall, -24.0);
     if (c.loop) {
-        // The player's short gap at the loop point must fall in a quiet
-        // moment the music itself makes, not cut a sounding note.
+        // The mixer's occasional chunk of silence at the loop point must fall
+        // in a quiet moment the music itself makes, not cut a sounding note.
         EXPECT_LE(rmsDb(p.size() - secondsToSamples(0.05), p.size()), overall - 6.0);
     }
 }
@@ -179,9 +184,10 @@ double levelDb(const Pcm& p, size_t from, size_t to) {
     return 20.0 * std::log10(std::max(1e-9, std::sqrt(sum / double(to - from))) / 32768.0);
 }
 
-// The game loops each level tune for ever, and the MP3 decoder leaves 50-70 ms
-// of silence at the loop point. The end has to run into the start: no fade-out,
-// no long silence, and the gap falling in a short quiet moment of the music's own.
+// The game loops each level tune for ever. The end has to run into the start:
+// no fade-out, no long silence. The loop point falls in a short quiet moment
+// of the music's own, so that the mixer's occasional chunk of silence there
+// (see playback.hpp) cuts no sounding note.
 TEST_P(EachTune, LoopsWithoutASeam) {
     const TuneCase& c = GetParam();
     if (!c.loop) {
@@ -192,7 +198,7 @@ TEST_P(EachTune, LoopsWithoutASeam) {
     const double body = levelDb(p, 0, n);
     EXPECT_GE(levelDb(p, n - second, n - breath), body - 5.0) << "fades out into the loop point";
     EXPECT_GE(levelDb(p, 0, second), body - 5.0) << "fades in from the loop point";
-    EXPECT_LE(levelDb(p, n - secondsToSamples(0.05), n), body - 12.0) << "the gap would cut off a sounding note";
+    EXPECT_LE(levelDb(p, n - secondsToSamples(0.05), n), body - 12.0) << "a gap would cut off a sounding note";
     // 10 ms slices 20 dB under the body, counted outwards from the loop point.
     const size_t slice = secondsToSamples(0.01);
     auto quiet = [&](size_t from) { return levelDb(p, from, from + slice) < body - 20.0; };
@@ -280,9 +286,10 @@ TEST(Tunes, TranspositionShiftsPitch) {
         }
         return n;
     };
-    const int base = crossings(mixScore(tiny("a4 - - - - - - -")));
-    const int octave = crossings(mixScore(tiny("a4 - - - - - - -", "p+12")));
-    const int fifthDown = crossings(mixScore(tiny("a4 - - - - - - -", "p-7")));
+    // One-shots: a loop's tempo is nudged to fill whole MP3 frames.
+    const int base = crossings(mixScore(tiny("a4 - - - - - - -", "p", "5", false)));
+    const int octave = crossings(mixScore(tiny("a4 - - - - - - -", "p+12", "5", false)));
+    const int fifthDown = crossings(mixScore(tiny("a4 - - - - - - -", "p-7", "5", false)));
     EXPECT_NEAR(base, 440, 4);  // eight steps at 120 bpm: one second, and a 5 ms release
     EXPECT_NEAR(double(octave) / base, 2.0, 0.01);
     EXPECT_NEAR(double(fifthDown) / base, std::pow(2.0, -7.0 / 12.0), 0.01);
