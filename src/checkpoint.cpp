@@ -1,5 +1,6 @@
 #include "checkpoint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -8,6 +9,11 @@
 
 const char* const CHECKPOINT_FILE = "Check.ckp";
 const char* const FINALE_WORD = "Finale";
+const int MAX_RESUMED_LEVEL = 999;
+const int LAST_WORDED_LEVEL = 15;
+
+// Past the fifteen levels a word names its level: "Level16".
+static const char* const LEVEL_WORD_PREFIX = "Level";
 
 struct checkpoint {
     int level;
@@ -25,13 +31,18 @@ bool is_checkpoint_level(int number) {
     return number % 5 == 1 || number == 15;
 }
 
-const char* checkpoint_word(int number) {
+std::string checkpoint_word(int number) {
     for (const checkpoint& c : checkpoints) {
         if (c.level == number) {
             return c.word;
         }
     }
-    return FINALE_WORD;
+    // Every such level used to save the finale's word, so a set longer than
+    // fifteen lost its progress at level 16 and started again at level 1.
+    if (number > MAX_RESUMED_LEVEL) {
+        return "";
+    }
+    return LEVEL_WORD_PREFIX + std::to_string(number);
 }
 
 int checkpoint_start_level(const std::string& word) {
@@ -40,7 +51,15 @@ int checkpoint_start_level(const std::string& word) {
             return c.level;
         }
     }
-    return 1;
+    // Exactly the word a level past the fifteen saves, and no other spelling.
+    const std::string prefix = LEVEL_WORD_PREFIX;
+    const std::string digits = word.substr(std::min(word.size(), prefix.size()));
+    if (word.compare(0, prefix.size(), prefix) != 0 || digits.empty() || digits.size() > 3 ||
+        digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 1;
+    }
+    const int level = std::stoi(digits);
+    return level > LAST_WORDED_LEVEL && is_checkpoint_level(level) ? level : 1;
 }
 
 std::string saved_checkpoint_word(std::istream& in) {

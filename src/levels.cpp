@@ -541,9 +541,9 @@ bool Level::next_filename() {
     return true;
 }
 
-void Level::save_checkpoint(const char* word) {
+void Level::save_checkpoint(const std::string& word, const std::string& reached) {
     if (replace_file_atomically(save_file(CHECKPOINT_FILE), word)) {
-        say("Checkpoint saved: level " + std::to_string(number) + "\n");
+        say("Checkpoint saved: " + reached + "\n");
     } else {
         say("Could not save progress\n");
     }
@@ -562,6 +562,11 @@ bool Level::advance() {
     if (!load()) {
         if (failure == LOAD_MISSING) {
             say(filename + " could not be found.\n");
+            // The last level of a longer set is passed: the game is beaten.
+            // Past the fifteenth and last the word stays, as it always has.
+            if (saves_progress && number - 1 > LAST_WORDED_LEVEL) {
+                save_checkpoint(FINALE_WORD, "the game is beaten");
+            }
         } else {
             say(filename + " is not a usable level.\n");
         }
@@ -580,7 +585,8 @@ bool Level::advance() {
 }
 
 void Level::save_reached_checkpoint() {
-    if (saves_progress && is_checkpoint_level(number)) {
-        save_checkpoint(checkpoint_word(number));
+    const std::string word = checkpoint_word(number);
+    if (saves_progress && is_checkpoint_level(number) && !word.empty()) {
+        save_checkpoint(word, "level " + std::to_string(number));
     }
 }

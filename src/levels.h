@@ -138,7 +138,8 @@ class Level {
   private:
     void clear_contents();
     bool next_filename();
-    void save_checkpoint(const char* word);
+    // Saves the word and says "Checkpoint saved: " what was reached.
+    void save_checkpoint(const std::string& word, const std::string& reached);
 
     int width;
     int height;

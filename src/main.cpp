@@ -795,5 +795,6 @@ int SDL_main(int argc, char* argv[]) {
         say("Demo played: " + std::to_string(cursor.frames_played()) + " frames, ending at " +
             end_state(level, player) + ".\n");
     }
-    return result == FRAME_QUIT ? 0 : 1;
+    // A broken next level ends the game as a broken first level does.
+    return result == FRAME_QUIT && player.end_game() != GAME_STOPPED ? 0 : 1;
 }

@@ -30,6 +30,12 @@ read_result read_regular_file(const std::string& path, size_t max_bytes, std::st
     fault.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        struct stat link;
+        if (errno == ENOENT && lstat(path.c_str(), &link) == 0) {
+            // There, but as a link to nothing: broken, not missing.
+            fault = "a link to a file that does not exist";
+            return READ_BROKEN;
+        }
         if (errno == ENOENT) {
             return READ_MISSING;
         }

@@ -189,9 +189,9 @@ TEST(LevelAdvance, AnUnreadableOrStartlessNextLevelIsBrokenNotTheEnd) {
          },
          Level::LOAD_NO_START,
          "There is no level to play: data/levels/level06.lvl has no start.\n"},
-        // A link to nothing is a file that does not exist.
+        // A link to nothing is there, but broken: it used to count as a win.
         {"dangling link", [](const fs::path& f) { fs::create_symlink("gone.lvl", f); },
-         Level::LOAD_MISSING, "data/levels/level06.lvl could not be found.\n"},
+         Level::LOAD_BROKEN, "data/levels/level06.lvl: a link to a file that does not exist.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,9 +246,9 @@ TEST(Checkpoint, SavedOnReachingCheckpointLevelsOnly) {
         const char* word; // null: no checkpoint here
     };
     const Case cases[] = {
-        {2, nullptr},   {5, nullptr},       {6, "Znnbbjyvdf'a"}, {7, nullptr},
-        {10, nullptr},  {11, "Lighthouse"}, {14, nullptr},       {15, "QRV"},
-        {16, "Finale"}, {17, nullptr},      {20, nullptr},       {21, "Finale"},
+        {2, nullptr},    {5, nullptr},       {6, "Znnbbjyvdf'a"}, {7, nullptr},
+        {10, nullptr},   {11, "Lighthouse"}, {14, nullptr},       {15, "QRV"},
+        {16, "Level16"}, {17, nullptr},      {20, nullptr},       {21, "Level21"},
     };
     Sandbox box;
     box.without_art();
@@ -276,6 +276,32 @@ TEST(Checkpoint, SavedOnReachingCheckpointLevelsOnly) {
         }
         EXPECT_FALSE(box.exists("Check.ckp.tmp"));
     }
+}
+
+// Levels past fifteen used to save the finale's word on arrival, so a
+// longer set started again at level 1 after level 16. The finale's word is
+// saved once the set's last level is passed; the fifteen levels' game keeps
+// its word then (see MissingNextLevelEndsTheGame).
+TEST(Checkpoint, ALongerSetIsBeatenOnlyPastItsLastLevel) {
+    Sandbox box;
+    box.without_art();
+    write_levels(box, 1, 22);
+    Level level(FIRST, screen);
+    CaptureStdout out;
+    ASSERT_TRUE(level.load());
+    while (level.num() < 22) {
+        ASSERT_TRUE(level.advance());
+        if (level.num() == 16 || level.num() == 21) {
+            EXPECT_EQ(box.read("Check.ckp"), "Level" + std::to_string(level.num()));
+        }
+    }
+    EXPECT_EQ(box.read("Check.ckp"), "Level21");
+    out.clear();
+    EXPECT_FALSE(level.advance());
+    EXPECT_EQ(level.last_failure(), Level::LOAD_MISSING);
+    EXPECT_EQ(box.read("Check.ckp"), "Finale");
+    EXPECT_NE(out.text().find("Checkpoint saved: the game is beaten\n"), std::string::npos)
+        << out.text();
 }
 
 TEST(Checkpoint, OverwritesTheWholeOldFile) {

@@ -32,11 +32,20 @@ TEST(ShellCheckpoint, LastWordOfTheFilePicksTheStartLevel) {
         {"QRV!", 1, 10, "QRV!"},
         {"", 1, 10, ""},
         {nullptr, 1, 10, "<missing>"},
+        // A longer set's levels past fifteen, by their own words only.
+        {"Level16", 16, 10, "Level16"},
+        {"QRV Level21", 21, 10, "Level21"},
+        {"Level17", 1, 10, "Level17"},
+        {"Level15", 1, 10, "Level15"},
+        {"Level016", 1, 10, "Level016"},
+        {"level16", 1, 10, "level16"},
+        {"Level16x", 1, 10, "Level16x"},
+        {"Level1001", 1, 10, "Level1001"},
     };
     for (const auto& c : cases) {
         const std::string label = c.file ? std::string("\"") + c.file + "\"" : "no file";
         Play play;
-        write_levels(play.sandbox, 15);
+        write_levels(play.sandbox, 22);
         if (c.file != nullptr) {
             play.sandbox.write("Check.ckp", c.file);
         }

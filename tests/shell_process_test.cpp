@@ -263,3 +263,40 @@ TEST(ShellProcess, AStalledSoundDeviceNeitherHoldsTheStartNorTheEnd) {
         EXPECT_EQ(sandbox.read("Check.ckp"), "Lighthouse");
     }
 }
+
+// A broken level ends the game with status 1 wherever it comes: first, or
+// next after a goal or the skip key (which used to end with 0), or as a
+// link to nothing (which used to count as a win).
+TEST(ShellProcess, ABrokenLevelEndsTheGameWithStatusOne) {
+    const std::string small = level_text(48, 48, {{4, 0, 1}, {0, 0, 1}, {0, 0, 1}}, "Small");
+    const struct {
+        const char* what;
+        const char* first; // null: a playable level
+        const char* next;  // null: a link to nothing
+        const char* said;
+    } cases[] = {
+        {"a broken first level", "not a level\n", "",
+         "data/levels/level01.lvl: the width is not a number.\n"},
+        {"a broken next level", nullptr, "not a level\n",
+         "The next level could not be loaded; the game ends here.\n"},
+        {"a next level linked to nothing", nullptr, nullptr,
+         "data/levels/level02.lvl: a link to a file that does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sandbox sandbox;
+        sandbox.write(level_path(1), c.first != nullptr ? c.first : small);
+        if (c.next != nullptr) {
+            sandbox.write(level_path(2), c.next);
+        } else {
+            ASSERT_EQ(symlink("gone.lvl", (sandbox.path() + "/" + level_path(2)).c_str()), 0);
+        }
+        sandbox.write("skip.demo", "level 1\nwait 1\nskip 1\nwait 5\n");
+        const GameRun run =
+            run_game({"--replay", "skip.demo"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        EXPECT_TRUE(run.exited) << run.out;
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_FALSE(sandbox.exists("GameWon.txt"));
+    }
+}

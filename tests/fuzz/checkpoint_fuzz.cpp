@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(bytes);
     const std::string word = saved_checkpoint_word(in);
     const int start = checkpoint_start_level(word);
-    if (start != 1 && start != 6 && start != 11 && start != 15) {
+    if (start != 1 && (!is_checkpoint_level(start) || start > MAX_RESUMED_LEVEL)) {
         std::abort();
     }
     if (start != 1 && word != checkpoint_word(start)) {
