@@ -199,38 +199,49 @@ bool is_fullscreen() {
     return chosen.fullscreen;
 }
 
+SDL_Surface* window_icon(SDL_Surface* sheet) {
+    // The standing hero, the sheet's top-left 16 x 16, twice its size; a
+    // sheet smaller than that gives what it has, the rest see-through.
+    SDL_Surface* icon =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    const Uint32 see_through = SDL_MapRGB(icon->format, 0, 255, 255);
+    SDL_FillRect(icon, nullptr, see_through);
+    SDL_Surface* converted = SDL_ConvertSurface(sheet, icon->format, SDL_SWSURFACE);
+    if (converted != nullptr) {
+        const int width = std::min(converted->w, 16);
+        const int height = std::min(converted->h, 16);
+        SDL_LockSurface(converted);
+        SDL_LockSurface(icon);
+        for (int y = 0; y < 2 * height; ++y) {
+            const Uint8* row =
+                static_cast<const Uint8*>(converted->pixels) + (y / 2) * converted->pitch;
+            Uint32* to =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
+            for (int x = 0; x < 2 * width; ++x) {
+                to[x] = reinterpret_cast<const Uint32*>(row)[x / 2];
+            }
+        }
+        SDL_UnlockSurface(icon);
+        SDL_UnlockSurface(converted);
+        SDL_FreeSurface(converted);
+    }
+    // Cyan is see-through, as in every picture of the game.
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, see_through);
+    return icon;
+}
+
 void set_window_icon(const std::string& sprite_sheet) {
     SDL_Surface* sheet = SDL_LoadBMP(sprite_sheet.c_str());
     if (sheet == nullptr) {
         return;
     }
-    // The standing hero, the sheet's top-left 16 x 16, twice its size.
-    SDL_Surface* icon =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_Surface* icon = window_icon(sheet);
     if (icon != nullptr) {
-        SDL_Rect from = {0, 0, 16, 16};
-        SDL_Rect to = {0, 0, 32, 32};
-        SDL_Surface* converted = SDL_ConvertSurface(sheet, icon->format, SDL_SWSURFACE);
-        if (converted != nullptr) {
-            SDL_LockSurface(converted);
-            SDL_LockSurface(icon);
-            for (int y = 0; y < to.h; ++y) {
-                for (int x = 0; x < to.w; ++x) {
-                    const Uint8* row = static_cast<const Uint8*>(converted->pixels) +
-                                       (from.y + y / 2) * converted->pitch;
-                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) +
-                                              y * icon->pitch)[x] =
-                        reinterpret_cast<const Uint32*>(row)[from.x + x / 2];
-                }
-            }
-            SDL_UnlockSurface(icon);
-            SDL_UnlockSurface(converted);
-            SDL_FreeSurface(converted);
-            // Cyan is see-through, as in every picture of the game.
-            SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 255, 255));
-            SDL_WM_SetIcon(icon, nullptr);
-        }
-        SDL_FreeSurface(icon);
+        SDL_WM_SetIcon(icon, nullptr);
     }
+    SDL_FreeSurface(icon);
     SDL_FreeSurface(sheet);
 }

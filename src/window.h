@@ -44,5 +44,7 @@ bool is_fullscreen();
 
 // The hero, standing, as the window's icon (before the first window).
 void set_window_icon(const std::string& sprite_sheet);
+// The icon made from a sprite sheet of any size: 32 x 32, cyan see-through.
+SDL_Surface* window_icon(SDL_Surface* sheet);
 
 #endif

@@ -261,6 +261,33 @@ TEST(GameWindow, APlacedWindowLiesOnTheUsableArea) {
     }
 }
 
+// The icon doubles the sheet's top-left 16 x 16; a sheet smaller than that
+// (a 1 x 1 picture) used to be read past its end.
+TEST(GameWindow, TheIconComesFromASheetOfAnySize) {
+    const struct { int w, h; } sizes[] = {{1, 1}, {5, 40}, {40, 5}, {16, 16}, {64, 64}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        SDL_Surface* sheet =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, size.w, size.h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+        ASSERT_NE(sheet, nullptr);
+        SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 200, 100, 0));
+        SDL_Surface* icon = window_icon(sheet);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->w, 32);
+        EXPECT_EQ(icon->h, 32);
+        const int drawn_w = 2 * std::min(size.w, 16);
+        const int drawn_h = 2 * std::min(size.h, 16);
+        for (int y = 0; y < 32; y += 3) {
+            for (int x = 0; x < 32; x += 3) {
+                const bool drawn = x < drawn_w && y < drawn_h;
+                EXPECT_EQ(pixel_rgb(icon, x, y), drawn ? 0xC86400u : 0x00FFFFu) << x << ", " << y;
+            }
+        }
+        SDL_FreeSurface(icon);
+        SDL_FreeSurface(sheet);
+    }
+}
+
 // The game's defaults for its video layer and input method, each set only
 // where the player's environment has none.
 TEST(GameWindow, EnvironmentDefaultsYieldToThePlayers) {

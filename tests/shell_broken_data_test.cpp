@@ -1,23 +1,28 @@
-// Every data file in turn taken away, and then replaced by garbage: the game
-// goes through the title, five levels with every kind of tile and both
-// endings with the real mixer, and must say which file failed, never crash,
-// and play on.
+// Every data file in turn taken away, and then replaced by garbage (and each
+// picture by a sound one of a single pixel): the game goes through the
+// title, five levels with every kind of tile and both endings with the real
+// mixer, and must say which file failed, never crash, and play on.
 #include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "files.h"
 #include "levels.h"
 #include "main.h"
 #include "player.h"
 #include "screens.h"
 #include "shell_play.h"
 #include "test_support.h"
+#include "window.h"
 
 namespace {
 
@@ -73,14 +78,37 @@ const DataCase data_files[] = {
     {"data/levels/level05.lvl", "data/levels/level05.lvl "},
 };
 
+enum breakage { TAKEN_AWAY, GARBLED, ONE_PIXEL };
+
 struct BrokenData {
     DataCase data;
-    bool garbled; // else taken away
+    breakage how;
 };
+
+const char* const BREAKAGE_NAMES[] = {"Missing_", "Garbled_", "OnePixel_"};
 
 // Names the case in a failure, instead of the bytes of the struct.
 void PrintTo(const BrokenData& c, std::ostream* os) {
-    *os << c.data.file << (c.garbled ? ", garbled" : ", missing");
+    *os << BREAKAGE_NAMES[c.how] << c.data.file;
+}
+
+// A picture that is sound but far smaller than any the game draws from.
+std::string one_pixel_picture() {
+    SDL_Surface* dot = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(dot, nullptr, SDL_MapRGB(dot->format, 255, 0, 255));
+    char name[] = "/tmp/zestrel-dot-XXXXXX";
+    const int fd = mkstemp(name);
+    std::string bytes;
+    if (fd >= 0 && SDL_SaveBMP(dot, name) == 0) {
+        std::ifstream in(name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (fd >= 0) {
+        close(fd);
+        unlink(name);
+    }
+    SDL_FreeSurface(dot);
+    return bytes;
 }
 
 std::string garbage(size_t size) {
@@ -133,10 +161,11 @@ TEST_P(ShellBrokenData, TheGameSaysWhichFileAndPlaysOn) {
     for (int n = 1; n <= 5; ++n) {
         box.write(level_path(n), every_kind(n));
     }
-    const std::string bytes = garbage(3000);
-    box.replace(file, c.garbled ? &bytes : nullptr);
+    const std::string bytes = c.how == ONE_PIXEL ? one_pixel_picture() : garbage(3000);
+    box.replace(file, c.how == TAKEN_AWAY ? nullptr : &bytes);
 
-    // The title: the controls button clicked, then a key.
+    // The window's icon, then the title: the controls button clicked, then a key.
+    set_window_icon(data_file("images/zestrel.bmp"));
     ASSERT_NE(reset_screen(800, 600), nullptr);
     drain_events();
     SDL_Event click = {};
@@ -182,8 +211,8 @@ TEST_P(ShellBrokenData, TheGameSaysWhichFileAndPlaysOn) {
     show_credits_loser();
     reset_screen(640, 480);
 
-    if (*c.data.said == '\0') {
-        EXPECT_EQ(out.text().find(file), std::string::npos) << out.text();
+    if (*c.data.said == '\0' || c.how == ONE_PIXEL) {
+        EXPECT_EQ(out.text().find(file + " failed"), std::string::npos) << out.text();
     } else {
         EXPECT_NE(out.text().find(c.data.said), std::string::npos) << out.text();
     }
@@ -192,14 +221,17 @@ TEST_P(ShellBrokenData, TheGameSaysWhichFileAndPlaysOn) {
 std::vector<BrokenData> every_file_both_ways() {
     std::vector<BrokenData> all;
     for (const DataCase& d : data_files) {
-        all.push_back({d, false});
-        all.push_back({d, true});
+        all.push_back({d, TAKEN_AWAY});
+        all.push_back({d, GARBLED});
+        if (std::string(d.file).find("/images/") != std::string::npos) {
+            all.push_back({d, ONE_PIXEL});
+        }
     }
     return all;
 }
 
 std::string case_name(const ::testing::TestParamInfo<BrokenData>& info) {
-    std::string name = info.param.garbled ? "Garbled_" : "Missing_";
+    std::string name = BREAKAGE_NAMES[info.param.how];
     const std::string file = info.param.data.file;
     for (char ch : file.substr(file.rfind('/') + 1)) {
         if (std::isalnum(static_cast<unsigned char>(ch))) {
