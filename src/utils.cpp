@@ -109,6 +109,10 @@ void watch_termination_signals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void fail_writes_past_the_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool termination_requested() {
     return terminating != 0;
 }
@@ -125,6 +129,7 @@ bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
     }
     // After SDL_Init, which puts its own handlers in place.
     watch_termination_signals();
+    fail_writes_past_the_size_limit();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     char driver[32] = "";
     if ((asked == nullptr || asked[0] == '\0') &&

@@ -29,6 +29,11 @@ bool termination_requested();
 // For tests that raise a signal on purpose.
 void forget_termination_request();
 
+// A write past the file-size limit (ulimit -f) fails as a full disk does,
+// instead of SIGXFSZ ending the process: a checkpoint save then says
+// "Could not save progress" and leaves no temporary file.
+void fail_writes_past_the_size_limit();
+
 // Loads a picture in the display's format with pure cyan as transparent colour.
 // Null (after a message naming the file) when it cannot be loaded.
 SDL_Surface* load_image(std::string filename);

@@ -4,6 +4,8 @@
 #include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "levels.h"
 #include "main.h"
 #include "sound.h"
@@ -181,6 +183,10 @@ TEST(SdlInit, NoSoundDeviceIsReportedButNotFatal) {
     EXPECT_EQ(window->h, 600);
     EXPECT_NE(text.find("Initializing...\nMix Audio failed to init: "), std::string::npos) << text;
     EXPECT_NE(text.find("\nSDL Initialized.\n"), std::string::npos) << text;
+    // A file-size limit fails a write instead of ending the game.
+    struct sigaction on_size_limit = {};
+    sigaction(SIGXFSZ, nullptr, &on_size_limit);
+    EXPECT_EQ(on_size_limit.sa_handler, SIG_IGN);
     screen = window;
     reset_screen(640, 480);
 }

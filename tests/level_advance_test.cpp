@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "levels.h"
 #include "main.h"
 #include "test_support.h"
+#include "utils.h"
 
 namespace fs = std::filesystem;
 
@@ -326,11 +328,16 @@ TEST(Checkpoint, FailedSaveKeepsTheOldCheckpoint) {
         const char* what;
         bool checkpoint_is_folder; // the rename fails
         bool temporary_is_folder;  // the temporary file cannot be made
+        bool no_room;              // a file-size limit of 0: the write fails
     };
     const Case cases[] = {
-        {"checkpoint is a folder", true, false},
-        {"temporary name is taken by a folder", false, true},
+        {"checkpoint is a folder", true, false, false},
+        {"temporary name is taken by a folder", false, true, false},
+        // Under ulimit -f 0 the write used to end the game with SIGXFSZ,
+        // leaving an empty temporary file behind.
+        {"no file may grow", false, false, true},
     };
+    fail_writes_past_the_size_limit();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sandbox box;
@@ -351,7 +358,15 @@ TEST(Checkpoint, FailedSaveKeepsTheOldCheckpoint) {
             ASSERT_TRUE(level.advance());
         }
         out.clear();
+        rlimit unlimited = {};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        if (c.no_room) {
+            rlimit none = unlimited;
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        }
         EXPECT_TRUE(level.advance());
+        setrlimit(RLIMIT_FSIZE, &unlimited);
         EXPECT_EQ(level.num(), 6);
         EXPECT_EQ(level.nam(), "L6");
         const std::string tail = "Objects loaded.\nCould not save progress\n";

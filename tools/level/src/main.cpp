@@ -20,6 +20,7 @@
 #include "search.h"
 #include "session.h"
 #include "stress.h"
+#include "utils.h"
 
 namespace {
 
@@ -466,6 +467,7 @@ const command commands[] = {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    fail_writes_past_the_size_limit();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
         std::printf("%s", USAGE);
         return argc < 2 ? 2 : 0;
