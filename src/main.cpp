@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "checkpoint.h"
 #include "constants.h"
@@ -80,6 +80,9 @@ const music_calls no_music = {
     no_volume,  nothing_playing, no_fade,    no_tune,         not_fading,
     no_fade_in, no_play,         no_release, nothing_playing,
 };
+
+// Far larger than any checkpoint: a code word, or a few.
+const size_t MAX_CHECKPOINT_BYTES = 64 << 10;
 
 // Far larger than any tune of ours; a bigger file is not read at all.
 const long MAX_TUNE_BYTES = 64L << 20;
@@ -257,8 +260,17 @@ std::string level_music(int number) {
 }
 
 void resume_checkpoint(shell_state& shell, Level& level) {
-    std::ifstream in(save_file(CHECKPOINT_FILE));
-    if (in) {
+    // Read as a regular file of a bounded size only: a pipe in its place
+    // held start-up for good, a link to /dev/zero took a gigabyte.
+    const std::string file = save_file(CHECKPOINT_FILE);
+    std::string bytes;
+    std::string fault;
+    const read_result read = read_regular_file(file, MAX_CHECKPOINT_BYTES, bytes, fault);
+    if (read == READ_BROKEN) {
+        say(file + ": " + fault + "; the game starts at level 1.\n");
+    }
+    if (read == READ_OK) {
+        std::istringstream in(bytes);
         shell.checkpoint_word = saved_checkpoint_word(in);
         shell.start_level = checkpoint_start_level(shell.checkpoint_word);
         if (shell.checkpoint_word == FINALE_WORD) {

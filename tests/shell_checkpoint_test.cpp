@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell_play.h"
 
@@ -141,13 +143,37 @@ TEST(ShellCheckpoint, ResumingNeverReplacesTheWordWithAnEarlierOne) {
 }
 
 // A checkpoint that cannot be read as a file once held start-up for ever.
-TEST(ShellCheckpoint, AFolderInPlaceOfTheFileStartsAtTheFirstLevel) {
-    Watchdog watchdog(20, "start-up hung on a checkpoint it cannot read");
-    Play play;
-    write_levels(play.sandbox, 6);
-    play.sandbox.write("Check.ckp/Lighthouse", "Lighthouse");
-    play.start();
-    EXPECT_EQ(play.level->num(), 1);
-    EXPECT_TRUE(play.level->has_start());
-    EXPECT_EQ(play.sandbox.read("Check.ckp/Lighthouse"), "Lighthouse");
+// A checkpoint that cannot be read as a small file counts as none. A folder
+// once held start-up for ever, a pipe with no writer did, and a link to
+// /dev/zero took a gigabyte.
+TEST(ShellCheckpoint, AnUnreadableCheckpointStartsAtTheFirstLevel) {
+    const struct {
+        const char* what;
+        void (*make)(const Sandbox& box);
+        const char* said;
+    } cases[] = {
+        {"a folder", [](const Sandbox& box) { box.write("Check.ckp/Lighthouse", "Lighthouse"); },
+         "Check.ckp: not a regular file; the game starts at level 1.\n"},
+        {"a pipe", [](const Sandbox& box) { mkfifo((box.path() + "/Check.ckp").c_str(), 0644); },
+         "Check.ckp: not a regular file; the game starts at level 1.\n"},
+        {"a link to /dev/zero",
+         [](const Sandbox& box) { symlink("/dev/zero", (box.path() + "/Check.ckp").c_str()); },
+         "Check.ckp: not a regular file; the game starts at level 1.\n"},
+        {"a word after a megabyte of spaces",
+         [](const Sandbox& box) {
+             box.write("Check.ckp", std::string(1 << 20, ' ') + "Lighthouse");
+         },
+         "Check.ckp: the file is larger than 65536 bytes; the game starts at level 1.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Watchdog watchdog(20, "start-up hung on a checkpoint it cannot read");
+        Play play;
+        write_levels(play.sandbox, 6);
+        c.make(play.sandbox);
+        play.start();
+        EXPECT_EQ(play.level->num(), 1);
+        EXPECT_TRUE(play.level->has_start());
+        EXPECT_EQ(play.count(c.said), 1) << play.out.text();
+    }
 }
