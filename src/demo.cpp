@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "checkpoint.h"
 
@@ -203,6 +207,26 @@ bool read_demo_file(const std::string& path, demo& out, std::string& error) {
     std::ostringstream all;
     all << in.rdbuf();
     return parse_demo(all.str(), out, error);
+}
+
+bool demo_file_writable(const std::string& path, std::string& why) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        why = "it is a folder";
+        return false;
+    }
+    // The very file the save writes first, made and taken away again.
+    const std::string trial = path + ".tmp";
+    const int fd = open(trial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (fd >= 0) {
+        close(fd);
+        unlink(trial.c_str());
+    }
+    return true;
 }
 
 bool write_demo_file(const std::string& path, const demo& d) {

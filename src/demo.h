@@ -52,6 +52,9 @@ std::string format_demo(const demo& d);
 
 // Whole files; the writer replaces the file atomically.
 bool read_demo_file(const std::string& path, demo& out, std::string& error);
+// Whether a demo can be written at path: its folder is there and takes a
+// new file, and path is no folder. False with the reason.
+bool demo_file_writable(const std::string& path, std::string& why);
 bool write_demo_file(const std::string& path, const demo& d);
 
 // Hands out a demo's frames one by one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 #include "checkpoint.h"
@@ -624,6 +625,11 @@ struct options {
 };
 
 // False when the game must not start; status is then the exit status.
+// Usage errors are the caller's, not the game's: standard error.
+static void usage_error(const std::string& text) {
+    std::cerr << text << std::flush;
+}
+
 bool read_options(int argc, char* argv[], options& chosen, int& status) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -642,13 +648,13 @@ bool read_options(int argc, char* argv[], options& chosen, int& status) {
             continue;
         }
         if (arg == "--scale") {
-            const int scale = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;
-            if (scale < 1 || scale > 8) {
-                say("--scale takes a whole number from 1 to 8.\n");
+            long scale = 0;
+            if (i + 1 >= argc || !read_whole_number(argv[i + 1], 1, 8, scale)) {
+                usage_error("--scale takes a whole number from 1 to 8.\n");
                 status = 2;
                 return false;
             }
-            chosen.window.scale = scale;
+            chosen.window.scale = static_cast<int>(scale);
             ++i;
             continue;
         }
@@ -665,6 +671,13 @@ bool read_options(int argc, char* argv[], options& chosen, int& status) {
     }
     if (!chosen.record.empty() && !chosen.replay.empty()) {
         say("--record and --replay cannot be used together.\n");
+        status = 2;
+        return false;
+    }
+    // Found unwritable only at the end, a recording was lost whole.
+    std::string why;
+    if (!chosen.record.empty() && !demo_file_writable(chosen.record, why)) {
+        usage_error("Cannot record a demo in " + chosen.record + ": " + why + ".\n");
         status = 2;
         return false;
     }

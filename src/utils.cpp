@@ -76,6 +76,20 @@ read_result read_regular_file(const std::string& path, size_t max_bytes, std::st
     return READ_OK;
 }
 
+bool read_whole_number(const std::string& text, long low, long high, long& value) {
+    const size_t sign = !text.empty() && text[0] == '-' && low < 0 ? 1 : 0;
+    if (text.size() == sign || text.size() - sign > 18 ||
+        text.find_first_not_of("0123456789", sign) != std::string::npos) {
+        return false;
+    }
+    const long read = std::stol(text);
+    if (read < low || read > high) {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 namespace {
 
 volatile std::sig_atomic_t terminating = 0;

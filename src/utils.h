@@ -48,6 +48,11 @@ enum read_result { READ_OK, READ_MISSING, READ_BROKEN };
 read_result read_regular_file(const std::string& path, size_t max_bytes, std::string& bytes,
                               std::string& fault);
 
+// Reads a whole number written as digits alone (a minus first where low is
+// below 0): no spaces, no fraction, no trailing letters, nothing past the
+// bounds. False, leaving value as it was, for anything else.
+bool read_whole_number(const std::string& text, long low, long high, long& value);
+
 // Messages must reach a pipe at once, so a log keeps the last words before a crash.
 void say(const std::string& text);
 

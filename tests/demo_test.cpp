@@ -1,6 +1,8 @@
 // Demos: every frame's input recorded as the game reads it, written as text,
 // and played back through the same frame to the same end.
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
 
 #include <algorithm>
 #include <string>
@@ -258,6 +260,40 @@ TEST(DemoOptions, HelpAndMistakesNeverStartTheGame) {
         EXPECT_EQ(run_main(c.args), c.status) << c.words;
         EXPECT_EQ(play.count(c.words), 1) << play.out.text();
         EXPECT_EQ(play.count("Initializing"), 0) << c.words;
+    }
+}
+
+// Usage mistakes found in the values, said on standard error before any
+// window: a demo that could not be written was found so only after the whole
+// game, and lost; "2abc", " 3", "3.9" and 4294967297 were taken as scales.
+TEST(DemoOptions, ValuesThatCannotWorkAreRefusedAtOnce) {
+    const struct {
+        std::vector<std::string> args;
+        const char* words;
+    } cases[] = {
+        {{"--record", "nowhere/demo.txt"},
+         "Cannot record a demo in nowhere/demo.txt: No such file"},
+        {{"--record", "."}, "Cannot record a demo in .: it is a folder."},
+        {{"--record", "/proc/zestrel-demo.txt"},
+         "Cannot record a demo in /proc/zestrel-demo.txt: "},
+        {{"--scale", "2abc"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale", " 3"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale", "3.9"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale", "4294967297"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale"}, "--scale takes a whole number from 1 to 8."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        Play play;
+        std::ostringstream errors;
+        std::streambuf* kept = std::cerr.rdbuf(errors.rdbuf());
+        const int status = run_main(c.args);
+        std::cerr.rdbuf(kept);
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(errors.str().find(c.words), std::string::npos) << errors.str();
+        EXPECT_EQ(play.count("Initializing"), 0);
+        EXPECT_FALSE(play.sandbox.exists("demo.txt.tmp"));
     }
 }
 
