@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "checkpoint.h"
+#include "utils.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ namespace {
 const long MAX_STEP_FRAMES = 100000000;
 const long MAX_DEMO_FRAMES = 1000000000;
 const int MAX_LEVEL = 9999;
+// Hours of play: a step a line, a few bytes each. A demo of 26 MB took
+// 370 MB and seven seconds to read.
+const size_t MAX_DEMO_BYTES = 4 << 20;
 
 struct press_name {
     press_kind kind;
@@ -28,17 +32,6 @@ const press_name press_names[] = {
     {PRESS_JUMP, "jump"},   {PRESS_HINT, "hint"},   {PRESS_SKIP, "skip"},
     {PRESS_MUSIC, "music"}, {PRESS_OTHER, "other"}, {PRESS_DISMISS, "dismiss"},
 };
-
-bool read_count(const std::string& word, long low, long high, long& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno != 0 || parsed < low || parsed > high) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
 
 // Reads "left+jump" and the like into a frame's input.
 bool read_keys(const std::string& keys, frame_input& input, std::string& bad) {
@@ -157,7 +150,7 @@ bool parse_demo(const std::string& text, demo& out, std::string& error) {
                 continue;
             }
             long level = 0;
-            if (level_named || !has_second || !read_count(second, 1, MAX_LEVEL, level)) {
+            if (level_named || !has_second || !read_whole_number(second, 1, MAX_LEVEL, level)) {
                 error = where + "expected one \"level N\" with N from 1 to " +
                         std::to_string(MAX_LEVEL);
                 return false;
@@ -172,7 +165,7 @@ bool parse_demo(const std::string& text, demo& out, std::string& error) {
             error = where + "unknown key \"" + bad + "\"";
             return false;
         }
-        if (has_second && !read_count(second, 1, MAX_STEP_FRAMES, step.frames)) {
+        if (has_second && !read_whole_number(second, 1, MAX_STEP_FRAMES, step.frames)) {
             error = where + "bad frame count \"" + second + "\"";
             return false;
         }
@@ -199,14 +192,18 @@ std::string format_demo(const demo& d) {
 }
 
 bool read_demo_file(const std::string& path, demo& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read as a regular file of a bounded size: /dev/zero grew to a gigabyte.
+    std::string text;
+    switch (read_regular_file(path, MAX_DEMO_BYTES, text, error)) {
+    case READ_OK:
+        return parse_demo(text, out, error);
+    case READ_MISSING:
         error = "cannot be read";
-        return false;
+        break;
+    case READ_BROKEN:
+        break;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parse_demo(all.str(), out, error);
+    return false;
 }
 
 bool demo_file_writable(const std::string& path, std::string& why) {

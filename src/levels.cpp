@@ -1,5 +1,6 @@
 #include "levels.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -37,13 +38,13 @@ static const char* const kind_image_files[TYPES] = {
 
 // The window is as large as the level, and no screen shows more than this in
 // either direction; it also bounds a level to 256 x 256 cells.
-static const int MAX_LEVEL_PIXELS = 4096;
+const int MAX_LEVEL_PIXELS = 4096;
 // Far more than a level of the largest size needs, however it is laid out:
 // a file may not make the game read for long or fill the memory.
-static const long MAX_LEVEL_FILE_BYTES = 1 << 20;
+const size_t MAX_LEVEL_FILE_BYTES = 1 << 20;
 // Every enemy looks at every wall and marker in each frame: past this many a
 // large level would take seconds a frame. The shipped levels have at most 4.
-static const int MAX_ENEMIES = 1000;
+const int MAX_ENEMIES = 1000;
 
 Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
@@ -212,6 +213,11 @@ static bool read_size(level_words& in, level_contents& read, const char* what, i
         return false;
     }
     return true;
+}
+
+bool valid_level_name(const std::string& name) {
+    // The reader takes the last word: a space would cut the name short.
+    return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
 level_contents read_level_file(std::istream& stream) {

@@ -11,6 +11,15 @@
 #include "enemies.h"
 #include "grid.h"
 
+// What a level may be: at most MAX_LEVEL_PIXELS a side (256 cells), its file
+// at most MAX_LEVEL_FILE_BYTES, and at most MAX_ENEMIES enemies are loaded.
+extern const int MAX_LEVEL_PIXELS;
+extern const size_t MAX_LEVEL_FILE_BYTES;
+extern const int MAX_ENEMIES;
+
+// A name the game reads back as written: one word of printable characters.
+bool valid_level_name(const std::string& name);
+
 // One fault found while reading a level file. Faults of a cell name its
 // column and row; faults of the whole file have column -1.
 struct level_file_problem {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -46,6 +47,38 @@ TEST(DemoText, ReadsStepsAndSaysWhereItStumbles) {
         } else {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
+    }
+}
+
+// A demo file is read only as a regular file of at most 4 MiB: /dev/zero
+// grew to a gigabyte, a 26 MB demo took 370 MB and seven seconds.
+TEST(DemoText, OnlyARegularFileOfBoundedSizeIsRead) {
+    Sandbox box;
+    std::string many;
+    while (many.size() <= (4u << 20)) {
+        many += "right+jump 1\n";
+    }
+    box.write("big.txt", many);
+    box.write("small.txt", "right 3\n");
+    ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
+    const struct {
+        const char* file;
+        bool read;
+        const char* error;
+    } cases[] = {
+        {"small.txt", true, ""},
+        {"big.txt", false, "the file is larger than 4194304 bytes"},
+        {"/dev/zero", false, "not a regular file"},
+        {"pipe.txt", false, "not a regular file"},
+        {".", false, "not a regular file"},
+        {"missing.txt", false, "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        demo d;
+        std::string error;
+        EXPECT_EQ(read_demo_file(c.file, d, error), c.read);
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -24,13 +24,12 @@ const int KEY_REPEAT_INTERVAL = 40;
 // Findings listed under the level; the rest are counted.
 const int FINDING_LINES = STATUS_LINES - 2;
 
+// A level or its backup as the game would read it; "" when it cannot be.
 std::string whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
-    }
-    return text.str();
+    std::string text;
+    std::string fault;
+    read_regular_file(path, MAX_LEVEL_FILE_BYTES, text, fault);
+    return text;
 }
 
 bool ctrl_held(const SDL_KeyboardEvent& key) {

@@ -50,11 +50,6 @@ std::vector<sign_place> signs_of(const level_state& state) {
     return signs;
 }
 
-bool valid_level_name(const std::string& name) {
-    // The reader takes the last word: a space would cut the name short.
-    return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
-}
-
 level_model::level_model() : now(empty_level(40, 30, "Untitled")) {}
 
 level_model::level_model(const level_state& state) : now(state) {}

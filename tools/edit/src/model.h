@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "levels.h"
 
 // The fall-out line, and the widest window the editor makes.
 const int MAX_EDIT_COLUMNS = 800 / SNAP_X;
@@ -34,9 +35,6 @@ struct sign_place {
     const char* text;
 };
 std::vector<sign_place> signs_of(const level_state& state);
-
-// Whether a name is one word the level file keeps as it is.
-bool valid_level_name(const std::string& name);
 
 // Every edit goes through here, so that each can be undone. A stroke (one
 // drag of the mouse) is one step of undo however many cells it paints.

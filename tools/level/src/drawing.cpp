@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "levels.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ bool drawing_to_level(const std::string& drawing, std::string& level_text, std::
     if (!name.empty() && name.back() == '\r') {
         name.pop_back();
     }
-    if (name.empty() || name.find_first_of(" \t") != std::string::npos) {
-        error = "line 1: the first line must be the level's name, one word";
+    if (name.empty() || !valid_level_name(name)) {
+        error = "line 1: the first line must be the level's name, one word of printable "
+                "characters";
         return false;
     }
     std::vector<std::string> rows;
@@ -65,6 +67,14 @@ bool drawing_to_level(const std::string& drawing, std::string& level_text, std::
     }
     if (rows.empty() || rows[0].empty()) {
         error = "the drawing has no cells";
+        return false;
+    }
+    // The game refuses a level larger than this: so does the drawing.
+    const size_t most = MAX_LEVEL_PIXELS / SNAP_X;
+    if (rows[0].size() > most || rows.size() > most) {
+        error = "the drawing is " + std::to_string(rows[0].size()) + " x " +
+                std::to_string(rows.size()) + " cells; a level is at most " + std::to_string(most) +
+                " a side";
         return false;
     }
     const size_t width = rows[0].size();

@@ -156,7 +156,10 @@ std::vector<finding> check_level_text(const std::string& text, int number) {
         session.reset(new play_session(text, options));
     }
     if (!session->ok()) {
-        add(found, true, -1, -1, session->error());
+        // A level with no start has its finding already.
+        if (session->error() != play_session::NO_START) {
+            add(found, true, -1, -1, session->error());
+        }
         return found;
     }
     quiet_output quiet;
@@ -251,15 +254,14 @@ std::vector<finding> check_level_text(const std::string& text, int number) {
 }
 
 std::vector<finding> check_level_file(const std::string& path, int number) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    std::string fault;
+    if (read_level_source(path, text, fault) != READ_OK) {
         std::vector<finding> found;
-        add(found, true, -1, -1, "cannot be read");
+        add(found, true, -1, -1, fault);
         return found;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return check_level_text(text.str(), number > 0 ? number : number_from_name(path));
+    return check_level_text(text, number > 0 ? number : number_from_name(path));
 }
 
 std::string format_finding(const std::string& file, const finding& f) {

@@ -88,14 +88,11 @@ class arguments {
             return true;
         }
         use(name, true);
-        char* end = nullptr;
-        const long parsed = std::strtol(values[at].c_str(), &end, 10);
-        if (values[at].empty() || *end != '\0' || parsed < low || parsed > high) {
+        if (!read_whole_number(values[at], low, high, value)) {
             problem = std::string(name) + " takes a number from " + std::to_string(low) + " to " +
                       std::to_string(high);
             return false;
         }
-        value = parsed;
         return true;
     }
 
@@ -154,17 +151,6 @@ class arguments {
     std::vector<bool> wants_value;
 };
 
-bool read_text(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
-
 // The session for a file, quietly; null after a message when it cannot be had.
 std::unique_ptr<play_session> open_session(const std::string& file, session_options options) {
     std::unique_ptr<play_session> session;
@@ -173,7 +159,11 @@ std::unique_ptr<play_session> open_session(const std::string& file, session_opti
         session = play_session::from_file(file, options);
     }
     if (!session->ok()) {
-        std::printf("%s: %s\n", file.c_str(), session->error().c_str());
+        if (session->error() == play_session::NO_START) {
+            std::printf("There is no level to play: %s has no start.\n", file.c_str());
+        } else {
+            std::printf("%s: %s\n", file.c_str(), session->error().c_str());
+        }
         return nullptr;
     }
     return session;
@@ -418,8 +408,9 @@ int from_drawing(arguments& args) {
                                                   : args.problem);
     }
     std::string drawing;
-    if (!read_text(args.files[0], drawing)) {
-        std::printf("%s: cannot be read\n", args.files[0].c_str());
+    std::string fault;
+    if (read_level_source(args.files[0], drawing, fault) != READ_OK) {
+        std::printf("%s: %s\n", args.files[0].c_str(), fault.c_str());
         return 1;
     }
     std::string level;
@@ -436,12 +427,20 @@ int stress(arguments& args) {
     if (args.leftovers() || args.files.size() != 3) {
         return usage_error("stress takes a width, a height and a number of enemies");
     }
-    const int width = std::atoi(args.files[0].c_str());
-    const int height = std::atoi(args.files[1].c_str());
-    const int enemies = std::atoi(args.files[2].c_str());
-    const std::string level = stress_level(width, height, enemies);
-    if (level.empty() || enemies < 0) {
-        return usage_error("stress wants at least 64 by 64 pixels and no fewer than 0 enemies");
+    // As large as the game loads, and no larger: 2147483647 wide ran on for minutes.
+    long width = 0;
+    long height = 0;
+    long enemies = 0;
+    if (!read_whole_number(args.files[0], 64, MAX_LEVEL_PIXELS, width) ||
+        !read_whole_number(args.files[1], 64, MAX_LEVEL_PIXELS, height) ||
+        !read_whole_number(args.files[2], 0, MAX_ENEMIES, enemies)) {
+        return usage_error("stress wants 64 to " + std::to_string(MAX_LEVEL_PIXELS) +
+                           " pixels a side and 0 to " + std::to_string(MAX_ENEMIES) + " enemies");
+    }
+    const std::string level =
+        stress_level(static_cast<int>(width), static_cast<int>(height), static_cast<int>(enemies));
+    if (level.empty()) {
+        return usage_error("stress wants room for its floor and its enemies");
     }
     std::printf("%s", level.c_str());
     return 0;

@@ -139,7 +139,15 @@ play_session::play_session(const std::string& level_text, const session_options&
     world->set_number(level_number);
     world->save_progress(false);
     if (!world->load()) {
-        problem = "not a level the game can load";
+        const level_contents read = read_level_text(level_text);
+        problem = read.problems.empty() ? "not a level the game can load"
+                                        : read.problems.front().message();
+        return;
+    }
+    // The game plays no level without a start: it used to be played from
+    // the top-left corner, and a route found there.
+    if (!world->has_start()) {
+        problem = NO_START;
         return;
     }
     original = world->data_complete();
@@ -186,21 +194,29 @@ play_session::~play_session() {
     }
 }
 
+const char* const play_session::NO_START = "has no start";
+
+read_result read_level_source(const std::string& path, std::string& text, std::string& fault) {
+    const read_result read = read_regular_file(path, MAX_LEVEL_FILE_BYTES, text, fault);
+    if (read == READ_MISSING) {
+        fault = "the file does not exist";
+    }
+    return read;
+}
+
 std::unique_ptr<play_session> play_session::from_file(const std::string& path,
                                                       const session_options& options) {
     session_options chosen = options;
     if (chosen.number <= 0) {
         chosen.number = number_from_name(path);
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
-    }
-    std::unique_ptr<play_session> session(new play_session(text.str(), chosen));
-    if (!in) {
+    std::string text;
+    std::string fault;
+    const bool read = read_level_source(path, text, fault) == READ_OK;
+    std::unique_ptr<play_session> session(new play_session(text, chosen));
+    if (!read) {
         session->loaded = false;
-        session->problem = "cannot be read";
+        session->problem = fault;
     }
     return session;
 }

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "levels.h"
 #include "player.h"
+#include "utils.h"
 
 // What the hero carries from frame to frame.
 struct hero_state {
@@ -83,6 +84,8 @@ class play_session {
 
     bool ok() const { return loaded; }
     const std::string& error() const { return problem; }
+    // The error of a level with no start, which the game says its own way.
+    static const char* const NO_START;
     int number() const { return level_number; }
     bool arrived() const { return arrival; }
 
@@ -190,5 +193,10 @@ class quiet_output {
 
 // The number a level file's name gives it (levelNN.lvl), or 0.
 int number_from_name(const std::string& path);
+
+// A level file or drawing as the game reads a level: a regular file of at
+// most the game's bound, read without blocking. The fault says why not,
+// "the file does not exist" included.
+read_result read_level_source(const std::string& path, std::string& text, std::string& fault);
 
 #endif

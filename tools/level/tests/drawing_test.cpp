@@ -22,6 +22,8 @@ TEST(LevelDrawing, TurnsIntoColumnsOfCells) {
         {"Ragged\n@G\n@\n", false, "line 3: 1 cells wide, not 2"},
         {"Stray\n@xG\n", false, "line 2, column 2: unknown cell 'x'"},
         {"Empty\n", false, "no cells"},
+        // Names and sizes the game would refuse are refused here too.
+        {"Bell\a\n@G\n", false, "one word of printable characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drawing);
@@ -34,6 +36,22 @@ TEST(LevelDrawing, TurnsIntoColumnsOfCells) {
             EXPECT_NE(error.find(c.result), std::string::npos) << error;
         }
     }
+}
+
+TEST(LevelDrawing, NoLargerThanTheGameLoads) {
+    const std::string row256 = "@" + std::string(254, '.') + "G";
+    std::string tall = "Tall\n";
+    for (int r = 0; r < 257; ++r) {
+        tall += "@G\n";
+    }
+    std::string level;
+    std::string error;
+    EXPECT_TRUE(drawing_to_level("Wide\n" + row256 + "\n", level, error)) << error;
+    EXPECT_FALSE(drawing_to_level("Wider\n" + row256 + ".\n", level, error));
+    EXPECT_NE(error.find("257 x 1 cells; a level is at most 256 a side"), std::string::npos)
+        << error;
+    EXPECT_FALSE(drawing_to_level(tall, level, error));
+    EXPECT_NE(error.find("2 x 257 cells"), std::string::npos) << error;
 }
 
 TEST(LevelDrawing, ShippedLevelsAreTheirDrawings) {

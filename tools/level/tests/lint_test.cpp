@@ -114,7 +114,7 @@ TEST(LevelCheck, FindingsReadAsFileCellAndGravity) {
     finding whole;
     whole.text = "no goal: the level cannot be left";
     EXPECT_EQ(format_finding("a.lvl", whole), "a.lvl: error: no goal: the level cannot be left");
-    EXPECT_EQ(check_level_file("/nonexistent/level03.lvl").at(0).text, "cannot be read");
+    EXPECT_EQ(check_level_file("/nonexistent/level03.lvl").at(0).text, "the file does not exist");
 }
 
 TEST(LevelCheck, ShippedLevelsHaveNoFindings) {
