@@ -194,7 +194,9 @@ void frame_without_flip(benchmark::State& state, const bench_level* l) {
 void simulation(benchmark::State& state, const bench_level* l) {
     game g(*l);
     for (auto _ : state) {
-        feed_input(g.next_input(state), g.level, *g.hero);
+        // Taken first: the input may begin the level again, with a new hero.
+        const frame_input input = g.next_input(state);
+        feed_input(input, g.level, *g.hero);
         g.hero->move(&g.level);
         g.level.step_enemies();
     }
