@@ -1,6 +1,6 @@
 // What every shipped level must be, whatever its design: a clean load, one
 // start standing on a floor, a goal, enemies that cannot walk away, a window
-// that fits a screen and signs that match their texts.
+// that fits a screen, room to move in and signs that match their texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +44,19 @@ int count_cells(const Level& level, int kind) {
     return n;
 }
 
+// Cells the hero can be in, as the level tool's reach counts them: not in
+// rock, nor on what kills or bounces it.
+int open_cells(const Level& level) {
+    int n = 0;
+    for (int c = 0; c < level.columns(); ++c) {
+        for (int r = 0; r < level.rows(); ++r) {
+            const int kind = level.cell(c, r);
+            n += kind != WALL && kind != IWALL && kind != SPIKE && kind != STALAG && kind != SPRING;
+        }
+    }
+    return n;
+}
+
 // Whether a wall or a marker stands in the row, from the column outward.
 bool turned_back(const Level& level, int column, int row, int direction) {
     for (int c = column + direction; c >= 0 && c < level.columns(); c += direction) {
@@ -78,6 +91,10 @@ TEST(LevelsShape, EveryShippedLevelIsWellFormed) {
         }
         // Below 480 the hero counts as fallen out, whatever the level's height.
         EXPECT_LE(level.ht(), 480);
+        // A screen to move about in, not passages cut through rock: at least
+        // two cells in five are open.
+        EXPECT_GE(open_cells(level) * 5, level.columns() * level.rows() * 2)
+            << open_cells(level) << " of " << level.columns() * level.rows() << " cells open";
 
         const std::string name = run.level->nam();
         EXPECT_FALSE(name.empty());

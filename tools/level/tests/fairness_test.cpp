@@ -1,8 +1,11 @@
 // Timing windows, on a jump whose window can be counted by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "fairness.h"
 #include "session.h"
@@ -72,9 +75,15 @@ TEST(LevelFairness, AJumpOntoWallsTheHeroCannotSeeIsBlind) {
 
 // The shipped levels are fair to a player following their committed routes:
 // no jump into what cannot be seen, and every jump's window at least the
-// floor the level's place in the game allows (the first five teach, so
-// they forgive more). A redesign that tightens a jump below it fails here.
+// floor of the level's section of five (the first five teach, so they
+// forgive most). And the game gets harder as it goes: the median of a
+// section's tightest windows is no wider than the section's before it, so
+// the hardest jumps come late. A redesign that tightens a jump below its
+// floor, or leaves a late section the easy one, fails here.
 TEST(LevelFairness, ShippedRoutesLeaveTheirLevelsWindow) {
+    const int section_size = 5;
+    const int floors[] = {6, 5, 4}; // levels 1 to 5, 6 to 10, 11 to 15
+    std::vector<int> tightest[std::size(floors)];
     for (int n = 1; n <= 15; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         char replay[64];
@@ -91,9 +100,21 @@ TEST(LevelFairness, ShippedRoutesLeaveTheirLevelsWindow) {
         ASSERT_TRUE(session->ok()) << session->error();
         const fairness_report report = measure_fairness(*session, frames_of(route));
         ASSERT_GE(report.tightest, 0) << "a route with no jump";
-        const int floor = n <= 5 ? 6 : 4;
-        EXPECT_GE(report.jumps[report.tightest].window(), floor)
-            << describe_window(report.jumps[report.tightest]);
+        const size_t section = static_cast<size_t>(n - 1) / section_size;
+        const int window = report.jumps[report.tightest].window();
+        EXPECT_GE(window, floors[section]) << describe_window(report.jumps[report.tightest]);
         EXPECT_EQ(report.blind, 0);
+        tightest[section].push_back(window);
+    }
+    int before = 2 * FAIRNESS_REACH + 1; // the widest a window can be
+    for (size_t section = 0; section < std::size(floors); ++section) {
+        std::vector<int>& windows = tightest[section];
+        ASSERT_EQ(windows.size(), static_cast<size_t>(section_size));
+        std::sort(windows.begin(), windows.end());
+        const int median = windows[windows.size() / 2];
+        EXPECT_LE(median, before) << "levels " << section * section_size + 1 << " to "
+                                  << (section + 1) * section_size
+                                  << ": their median tightest window is wider than before them";
+        before = median;
     }
 }
