@@ -20,19 +20,25 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# leak checking: only leaks inside system libraries are let pass
+# (tests/lsan.supp), so a leak of the game's own fails. The slow unwinder
+# sees through SDL 2, which keeps no frame pointers, to the call a leak
+# came from.
 sanitize: setup
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZESTREL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer targets (level loader, checkpoint reader), each run for
+# The libFuzzer targets (level loader, checkpoint, demo and drawing readers), each run for
 # FUZZ_SECONDS on top of its corpus; any crash, leak, slow or huge input fails.
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZESTREL_FUZZ=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ -DZESTREL_TOOLS=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target level_fuzz checkpoint_fuzz
+	@cmake --build build-fuzz -j $(JOBS) --target level_fuzz checkpoint_fuzz demo_fuzz drawing_fuzz
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:

@@ -249,6 +249,14 @@ shell_state::shell_state()
       start_level(1), bg_colours{0xFF000000, 0xFFFFFFFF, 0xFF9999FF, 0xFFFF9999, 0xFF99CCCC},
       frame_cap(true) {}
 
+shell_state::~shell_state() {
+    if (tunes_from != nullptr && (music != nullptr || old_music != nullptr)) {
+        tunes_from->halt();
+        tunes_from->release(music);
+        tunes_from->release(old_music);
+    }
+}
+
 std::string level_music(int number) {
     static const char* const tunes[5] = {
         "sound/music/Snoopin.mp3",  "sound/music/Techno Lullaby.mp3", "sound/music/Gigabit.mp3",
@@ -343,6 +351,7 @@ void react_to_new_level(shell_state& shell, Level& level) {
             shell.old_music = shell.music;
         }
         shell.music = mix.load(tune.c_str());
+        shell.tunes_from = &mix;
     } else {
         say("Level " + std::to_string(level.num()) + " has no music...\n");
     }

@@ -28,6 +28,11 @@ std::string usage_text();
 // beside it in SDL_main (or in whatever drives the frames).
 struct shell_state {
     shell_state();
+    // Lets go of its tunes, silenced first: a tune fading out is otherwise
+    // waited for, and a stalled device never ends a fade.
+    ~shell_state();
+    shell_state(const shell_state&) = delete;
+    shell_state& operator=(const shell_state&) = delete;
 
     bool quit;
     timer fps;
@@ -48,6 +53,8 @@ struct shell_state {
     bool show_endings = true;
     // Frames of a demo played back whose hint screens did not match the record.
     int out_of_step = 0;
+    // The music calls the tunes were loaded with, which must free them.
+    const struct music_calls* tunes_from = nullptr;
 };
 
 enum frame_result {

@@ -37,9 +37,7 @@ PRELUDE
 
 # run_inside SCRIPT [SCREEN]: SCREEN is WIDTHxHEIGHT, 1024x768 unless given.
 run_inside() {
-  # A sanitizer build would report the tune the game leaves loaded at exit.
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-  export work game root SHOTS ASAN_OPTIONS
+  export work game root SHOTS
   status=0
   xvfb-run -a -s "-screen 0 ${2:-1024x768}x24 -noreset" sh -c ". '$work/prelude.sh'; . '$1'" || status=$?
   [ -n "$keep" ] && echo "screenshots in $SHOTS"

@@ -94,8 +94,6 @@ INSIDE
 
 # A screen large enough for twice the title, but not three times.
 export work game root SHOTS
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-export ASAN_OPTIONS
 status=0
 xvfb-run -a -s "-screen 0 1920x1280x24 -noreset" sh -c ". '$work/prelude.sh'; . '$work/inside.sh'" || status=$?
 [ -n "$keep" ] && echo "screenshots in $SHOTS"

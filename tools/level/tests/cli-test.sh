@@ -15,12 +15,16 @@ printf '48\n16\n1\n0\n7\nNoStart\n' > "$work/nostart.lvl"
 printf 'Bell\007\n@G\n' > "$work/bell.txt"
 { echo Wide; awk 'BEGIN { for (i = 0; i < 257; i++) printf "."; print "" }'; } > "$work/wide.txt"
 failed=0
+# Memory is capped where it means the tool's own: AddressSanitizer maps
+# terabytes of shadow.
+cap=524288
+ldd "$tool" 2>/dev/null | grep -q libasan && cap=unlimited
 # expect STATUS WORDS COMMAND...: the command ends (within 60 s, under 512 MB)
 # with STATUS, and its output holds WORDS.
 expect() {
   want=$1 words=$2
   shift 2
-  out=$( (ulimit -v 524288; timeout 60 "$tool" "$@") 2>&1)
+  out=$( (ulimit -v $cap; timeout 60 "$tool" "$@") 2>&1)
   got=$?
   if [ "$got" != "$want" ] || ! printf '%s' "$out" | grep -qF -- "$words"; then
     echo "FAILED: zestrel-level $*: status $got (wanted $want), said:"

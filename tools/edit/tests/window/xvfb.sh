@@ -42,8 +42,7 @@ export DISPLAY
 # The game's pictures, wherever the editor is started from; no sound card.
 ZESTREL_DATA="$root/data"
 SDL_AUDIODRIVER=dummy
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-export ZESTREL_DATA SDL_AUDIODRIVER ASAN_OPTIONS
+export ZESTREL_DATA SDL_AUDIODRIVER
 
 fail() {
   echo "editor window test: $*"
