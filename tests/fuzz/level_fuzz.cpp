@@ -77,7 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kept = new Level(level_file, screen);
     }
     Level& level = *kept;
-    if (level.load()) {
+    // Any size is loaded, but only levels no larger than a game window are
+    // played: drawing a level keeps a picture of it whole, and one of 4096
+    // pixels a side (64 MB) made an input take two seconds.
+    const bool window_sized = level.load() && level.wid() <= 800 && level.ht() <= 480;
+    if (window_sized) {
         const SDL_Rect start = level.start_point();
         Player hero(start.x, start.y);
         static Uint8 keys[SDLK_LAST];

@@ -3,7 +3,8 @@
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [extra libFuzzer flags...]
 # The level loader starts from the shipped levels and the inputs kept in
 # tests/fuzz/corpus/level, the checkpoint reader from the code words in
-# tests/fuzz/corpus/checkpoint. Anything found lands in the work folder
+# tests/fuzz/corpus/checkpoint, the demo reader from the committed replays
+# and the drawing reader from the shipped levels' drawings. Anything found lands in the work folder
 # named at the end; fix it and keep the input in the corpus.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,6 +30,8 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export ASAN_OPTIONS
 run level_fuzz "$root/data/levels" "$root/tests/fuzz/corpus/level"
 run checkpoint_fuzz "$root/tests/fuzz/corpus/checkpoint"
+run demo_fuzz "$root/tests/replays"
+run drawing_fuzz "$root/tools/levels"
 # Only a run that found something leaves its folder behind.
 rm -rf "$work"
 echo "fuzzing found nothing in ${seconds} s per target"
