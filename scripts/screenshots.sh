@@ -11,13 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 game="$build/zestrel"
 out="$root/docs/screenshots"
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "screenshots: needs $tool"; exit 1; }
-done
 [ -x "$game" ] || { echo "screenshots: no game at $game (build it first)"; exit 1; }
+# The window tests' display harness: work, start_display, window.
+. "$root/tests/window/display.sh"
 mkdir -p "$out"
-work=$(mktemp -d /tmp/zestrel-shots-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 ln -s "$root/data" "$work/data"
 
 # The first FRAMES frames of a replay, then long enough still to be seen.
@@ -40,9 +37,7 @@ for shot in $shots; do
 done
 
 cat > "$work/inside.sh" <<'INSIDE'
-set -eu
 cd "$work"
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 "$game" > title.log 2>&1 &
 pid=$!
 title=$(window '^Zestrel beta$') || true
@@ -65,8 +60,9 @@ for shot in $shots; do
   wait "$pid" 2>/dev/null || true
 done
 INSIDE
-export work game out shots
-SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$work/inside.sh"
+start_display 1024x768
+(set -eu; export SDL_AUDIODRIVER=dummy; . "$work/inside.sh")
+stop_display
 # Metadata such as a time stamp would change the files on every run.
 for picture in "$out"/*.png; do
   mogrify -strip "$picture"

@@ -13,15 +13,15 @@
 set -eu
 
 build=$(cd "$1" && pwd)
-for tool in xvfb-run xdotool desktop-file-validate appstreamcli groff; do
+for tool in desktop-file-validate appstreamcli groff; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "install test skipped: $tool is not installed"
     exit 77
   fi
 done
-
-work=$(mktemp -d /tmp/zestrel-install-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# The window tests' display harness; its work folder is this test's too.
+. "$root/tests/window/display.sh"
 fail() { echo "install test: $*"; [ -f "$work/elsewhere/game.log" ] && tail -20 "$work/elsewhere/game.log"; exit 1; }
 
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > "$work/install.log" ||
@@ -55,9 +55,7 @@ find "$prefix" -type f -o -type l | sort > "$work/before.txt"
 touch "$work/marker"
 
 cat > "$work/inside.sh" <<'INSIDE'
-set -eu
 fail() { echo "install test: $*"; tail -20 game.log; kill "$pid" 2>/dev/null; exit 1; }
-window() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 cd "$work/elsewhere"
 HOME="$work/home" XDG_DATA_HOME="$work/xdg" timeout -k 5 60 "$prefix/bin/zestrel" > game.log 2>&1 &
 pid=$!
@@ -92,8 +90,9 @@ xdotool windowfocus --sync "$editor" 2>/dev/null || true
 xdotool key Escape
 wait "$pid" || fail "the installed editor did not quit on Escape"
 INSIDE
-export work prefix
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh "$work/inside.sh" || exit 1
+start_display 1024x768
+(set -eu; . "$work/inside.sh") || exit 1
+stop_display
 
 [ "$(cat "$work/xdg/zestrel/Check.ckp")" = "Znnbbjyvdf'a" ] || fail "no checkpoint in the player's folder"
 [ ! -e "$work/elsewhere/Check.ckp" ] || fail "the checkpoint was written into the working folder"

@@ -10,7 +10,6 @@
 # Exits 77 (skipped) when a tool it needs is missing.
 set -eu
 . "$(dirname "$0")/common.sh"
-command -v openbox >/dev/null 2>&1 || { echo "window test skipped: openbox is not installed"; exit 77; }
 
 levelfile="$root/data/levels/level01.lvl"
 lw=$(sed -n 1p "$levelfile")
@@ -19,10 +18,7 @@ export lw lh
 
 cat > "$work/inside.sh" <<'INSIDE'
 # Full screen needs a window manager to say what full screen is.
-openbox > /dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
-sleep 1
+start_window_manager
 size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # Waits up to a few seconds for a window to reach a size.
 until_size() { for i in $(seq 1 40); do [ "$(size "$1")" = "$2" ] && return 0; sleep 0.1; done; return 1; }
@@ -93,8 +89,4 @@ echo "desktop window test passed"
 INSIDE
 
 # A screen large enough for twice the title, but not three times.
-export work game root SHOTS
-status=0
-xvfb-run -a -s "-screen 0 1920x1280x24 -noreset" sh -c ". '$work/prelude.sh'; . '$work/inside.sh'" || status=$?
-[ -n "$keep" ] && echo "screenshots in $SHOTS"
-exit $status
+run_inside "$work/inside.sh" 1920x1280

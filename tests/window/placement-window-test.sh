@@ -11,23 +11,14 @@
 # Exits 77 (skipped) when a tool it needs is missing.
 set -eu
 . "$(dirname "$0")/common.sh"
-for tool in openbox xprop xwininfo; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "window test skipped: $tool is not installed"; exit 77; }
-done
+command -v xwininfo >/dev/null 2>&1 || { echo "window test skipped: xwininfo is not installed"; exit 77; }
 # Memory under AddressSanitizer says nothing about the game's own.
 sanitized=no
 ldd "$game" 2>/dev/null | grep -q 'libasan' && sanitized=yes
 export sanitized
 
 cat > "$work/inside.sh" <<'INSIDE'
-openbox > /dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
-# The window manager is up once it names itself on the root.
-for i in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_window_manager
 numbers() { tr -c '0-9\n' ' '; }
 # The usable area of the first desktop: x y width height.
 area() { xprop -root _NET_WORKAREA | sed 's/.*=//' | numbers | awk '{ print $1, $2, $3, $4 }'; }
@@ -96,7 +87,6 @@ INSIDE
 
 status=0
 for screen in 1920x1080 1366x768 3840x2160; do
-  export screen
   rm -f "$work/play/Check.ckp"
   run_inside "$work/inside.sh" "$screen" || status=1
 done

@@ -1,43 +1,12 @@
-# Sourced by the editor's window tests and its screenshot script: starts a
-# virtual X display of our own on a free number and stops exactly that one
-# at exit. Sets DISPLAY, work (a fresh folder, removed at exit) and root.
-# Exits 77 (skipped) when a tool it needs is missing.
+# Sourced by the editor's window tests and its screenshot script: the game's
+# display harness (tests/window/display.sh) on a display of its own, and the
+# editor's helpers. Sets DISPLAY, work (a fresh folder, removed at exit) and
+# root. Exits 77 (skipped) when a tool it needs is missing.
 
 root=${root:-$(cd "$(dirname "$0")/../../../.." && pwd)}
-for tool in Xvfb xdotool import convert cc; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window test skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d /tmp/zestrel-edit-window-XXXXXX)
-xvfb_pid=
+. "$root/tests/window/display.sh"
+start_display 1280x1024
 editor_pid=
-stop_all() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap stop_all EXIT
-trap 'exit 1' INT TERM
-
-# The server picks a free display number itself and writes it to fd 3, so
-# tests started side by side never share one; -noreset keeps it up between
-# clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp \
-  3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-until [ -n "$(cat "$work/display" 2>/dev/null)" ] &&
-  DISPLAY=":$(cat "$work/display")" xdotool getmouselocation > /dev/null 2>&1; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || { echo "window test: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "window test: Xvfb ended"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
 
 # The game's pictures, wherever the editor is started from; no sound card.
 ZESTREL_DATA="$root/data"
@@ -50,17 +19,6 @@ fail() {
     [ -f "$log" ] && { echo "--- $log"; tail -25 "$log"; }
   done
   exit 1
-}
-# Waits for a window whose name matches, and prints its id.
-window() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-# Waits until a line matching the pattern is in the file.
-wait_line() {
-  tries=0
-  until grep -q "$1" "$2" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -lt "${3:-200}" ] || return 1
-    sleep 0.1
-  done
 }
 # How many lines of the editor's output match.
 count_lines() {
@@ -82,6 +40,7 @@ start_editor() {
   ready=$(count_lines '^Editor ready$')
   (cd "$work" && exec timeout -k 5 120 "$editor" --scale 1 "$@" >> "$work/edit.log" 2>&1) &
   editor_pid=$!
+  stop_later "$editor_pid"
   # Only the window the editor drew in: SDL may replace the first one.
   wait_more_lines '^Editor ready$' "$ready" 300 "the editor did not get ready"
   win=$(window '^Zestrel editor') || true
