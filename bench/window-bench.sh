@@ -54,13 +54,23 @@ normal_peak_kb() {
   SDL_AUDIODRIVER=dummy "$game" > normal.log 2>&1 &
   pid=$!
   title=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zestrel beta$' | head -n 1)
-  xdotool key --window "$title" space
+  xdotool windowfocus --sync "$title" 2>/dev/null || true
+  xdotool key --clearmodifiers space
   level=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zestrel: ' | head -n 1)
+  xdotool windowfocus --sync "$level" 2>/dev/null || true
   sleep 0.5
-  xdotool keydown --window "$level" slash key --window "$level" 0 keyup --window "$level" slash
-  until grep -q 'level02.lvl' normal.log; do sleep 0.1; done
+  xdotool keydown slash; sleep 0.2; xdotool key 0; sleep 0.2; xdotool keyup slash
+  # Level 2 loaded, or a minute gone: a run that never gets there says 0.
+  for i in $(seq 1 600); do
+    grep -q 'level02.lvl' normal.log && break
+    sleep 0.1
+  done
   sleep 1
-  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+  if grep -q 'level02.lvl' normal.log; then
+    awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status"
+  else
+    echo 0
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
