@@ -6,11 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-game_places places = {"data", ""};
+game_places places = {"data", "", ""};
 
 bool is_folder(const std::string& path) {
     struct stat info;
@@ -83,25 +84,46 @@ bool choose_places(const std::string& executable, game_places& chosen, std::stri
     // Run from its source tree the game keeps its files beside it, as it
     // always has; anywhere else they go to the player's own folder.
     if (chosen.data != "data") {
-        chosen.saves = player_folder();
+        chosen.saves = player_folder(&chosen.why_no_saves);
     }
     return true;
 }
 
-std::string player_folder() {
-    std::string base;
+std::string player_folder(std::string* why) {
+    std::string reasons;
+    auto refuse = [&reasons](const std::string& reason) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
+    // XDG_DATA_HOME first; a relative one is to be ignored. Below it the
+    // folders are made as needed.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    // A relative XDG_DATA_HOME is to be ignored.
     if (xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else if (home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return "";
+        const std::string folder = std::string(xdg) + "/zestrel";
+        if (make_folders(folder)) {
+            return folder;
+        }
+        refuse("XDG_DATA_HOME (" + folder + ": " + std::strerror(errno) + ")");
+    } else if (xdg != nullptr && xdg[0] != '\0') {
+        refuse("XDG_DATA_HOME (not an absolute path)");
     }
-    const std::string folder = base + "/zestrel";
-    return make_folders(folder) ? folder : "";
+    // Then the home folder, which must be there already: a HOME naming
+    // nothing is no place to make one.
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        refuse("HOME (not set)");
+    } else if (!is_folder(home)) {
+        refuse(std::string("HOME (") + home + " is no folder)");
+    } else {
+        const std::string folder = std::string(home) + "/.local/share/zestrel";
+        if (make_folders(folder)) {
+            return folder;
+        }
+        refuse("HOME (" + folder + ": " + std::strerror(errno) + ")");
+    }
+    if (why != nullptr) {
+        *why = reasons;
+    }
+    return "";
 }
 
 void use_places(const game_places& chosen) {

@@ -8,8 +8,9 @@
 // it reads the data found beside its executable and writes into the
 // player's own folder, never into the installation.
 struct game_places {
-    std::string data;  // holds levels/, images/, sound/ and fonts/
-    std::string saves; // holds Check.ckp and GameWon.txt; "" is the working folder
+    std::string data;         // holds levels/, images/, sound/ and fonts/
+    std::string saves;        // holds Check.ckp and GameWon.txt; "" is the working folder
+    std::string why_no_saves; // why there is no player's folder, where one was wanted
 };
 
 // The running program's own path (from the system; the name it was started
@@ -27,9 +28,10 @@ bool find_data(const std::string& executable, std::string& data, std::string& tr
 // else in the player's folder. False when there is no data.
 bool choose_places(const std::string& executable, game_places& places, std::string& tried);
 
-// The player's folder, $XDG_DATA_HOME/zestrel or ~/.local/share/zestrel,
-// made when missing; "" when it cannot be made.
-std::string player_folder();
+// The player's folder, $XDG_DATA_HOME/zestrel or else ~/.local/share/zestrel
+// (below an existing home only), made when missing; "" when neither will
+// do, with why says what was wrong with each.
+std::string player_folder(std::string* why = nullptr);
 
 // Sets the places every file name below is made from. The defaults, until
 // then, are the working folder's data/ and the working folder itself.

@@ -719,8 +719,8 @@ bool find_places(const std::string& executable) {
         return false;
     }
     if (places.data != "data" && places.saves.empty()) {
-        say("No folder for the player's files (neither XDG_DATA_HOME nor HOME will do): "
-            "progress is kept in the working folder.\n");
+        say("No folder for the player's files (" + places.why_no_saves +
+            "): progress is kept in the working folder.\n");
     }
     use_places(places);
     return true;

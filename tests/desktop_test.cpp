@@ -52,7 +52,7 @@ class EnvVar {
 // The places every test but these uses, put back afterwards.
 class DefaultPlaces {
   public:
-    ~DefaultPlaces() { use_places(game_places{"data", ""}); }
+    ~DefaultPlaces() { use_places(game_places{"data", "", ""}); }
 };
 
 } // namespace
@@ -115,27 +115,43 @@ TEST(GamePlaces, ThePlayersFolderFollowsXdgAndHome) {
     Sandbox box;
     const std::string xdg = box.path() + "/xdg";
     const std::string home = box.path() + "/home";
+    const std::string nowhere = box.path() + "/nonexistent/x";
+    // A file where XDG_DATA_HOME's folder would be made.
+    box.write("blocked", "");
+    const std::string blocked = box.path() + "/blocked";
+    fs::create_directories(home);
     const struct {
         const char* what;
         const char* xdg;
         const char* home;
         std::string folder;
+        const char* why; // part of the reason given, where there is no folder
     } cases[] = {
-        {"XDG_DATA_HOME", xdg.c_str(), home.c_str(), xdg + "/zestrel"},
+        {"XDG_DATA_HOME", xdg.c_str(), home.c_str(), xdg + "/zestrel", ""},
         {"a relative XDG_DATA_HOME is ignored", "relative", home.c_str(),
-         home + "/.local/share/zestrel"},
-        {"HOME alone", nullptr, home.c_str(), home + "/.local/share/zestrel"},
-        {"neither", nullptr, nullptr, ""},
+         home + "/.local/share/zestrel", ""},
+        {"HOME alone", nullptr, home.c_str(), home + "/.local/share/zestrel", ""},
+        // Used to give up at once, saying neither would do.
+        {"an unwritable XDG_DATA_HOME, then HOME", blocked.c_str(), home.c_str(),
+         home + "/.local/share/zestrel", ""},
+        // Used to make the missing home.
+        {"a HOME that is not there", nullptr, nowhere.c_str(), "", "is no folder"},
+        {"neither", nullptr, nullptr, "", "HOME (not set)"},
+        {"the unwritable one named", blocked.c_str(), nullptr, "", "XDG_DATA_HOME ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EnvVar x("XDG_DATA_HOME", c.xdg);
         EnvVar h("HOME", c.home);
-        EXPECT_EQ(player_folder(), c.folder);
+        std::string why;
+        EXPECT_EQ(player_folder(&why), c.folder);
         if (!c.folder.empty()) {
             EXPECT_TRUE(fs::is_directory(c.folder)) << "made on first start";
+        } else {
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
         }
     }
+    EXPECT_FALSE(fs::exists(box.path() + "/nonexistent"));
 }
 
 TEST(GamePlaces, InstalledDataKeepsProgressInThePlayersFolder) {
