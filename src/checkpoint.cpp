@@ -7,10 +7,12 @@
 #include <istream>
 #include <unistd.h>
 
+#include "constants.h"
+
 const char* const CHECKPOINT_FILE = "Check.ckp";
 const char* const FINALE_WORD = "Finale";
 const int MAX_RESUMED_LEVEL = 999;
-const int LAST_WORDED_LEVEL = 15;
+const int LAST_WORDED_LEVEL = FINAL_LEVEL;
 
 // Past the fifteen levels a word names its level: "Level16".
 static const char* const LEVEL_WORD_PREFIX = "Level";
@@ -28,7 +30,7 @@ static const checkpoint checkpoints[] = {
 };
 
 bool is_checkpoint_level(int number) {
-    return number % 5 == 1 || number == 15;
+    return number % 5 == 1 || number == FINAL_LEVEL;
 }
 
 std::string checkpoint_word(int number) {

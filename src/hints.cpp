@@ -38,7 +38,7 @@ static const hint hints[] = {
 // Levels with signs: a sign there without a text is named by its number;
 // on the last level it passes in silence.
 static const int levels_with_signs[] = {1, 2, 3, 4, 14, 15};
-static const int SILENT_LEVEL = 15;
+static const int SILENT_LEVEL = FINAL_LEVEL;
 
 static bool has_signs(int level) {
     for (int l : levels_with_signs) {

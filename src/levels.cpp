@@ -14,28 +14,6 @@
 #include "files.h"
 #include "utils.h"
 
-// Kind images, indexed by tile kind; null where the kind draws nothing.
-static const char* const kind_image_files[TYPES] = {
-    nullptr,              // NOTHING
-    "images/wall.bmp",    // WALL
-    "images/spikes.bmp",  // SPIKE
-    "images/spring.bmp",  // SPRING
-    nullptr,              // START
-    "images/caflady.bmp", // CAFLADY
-    "images/key.bmp",     // KEY
-    "images/goal.bmp",    // GOAL
-    "images/shades.bmp",  // SHADES
-    "images/pierre.bmp",  // PIERRE
-    "images/crab.bmp",    // CRAB
-    "images/door.bmp",    // DOOR
-    "images/stalag.bmp",  // STALAG
-    "images/iwall.bmp",   // IWALL
-    nullptr,              // ENEMY: enemies draw themselves
-    nullptr,              // MARKER
-    "images/hint.bmp",    // HINT
-    "images/milk.bmp",    // MILK
-};
-
 // The window is as large as the level, and no screen shows more than this in
 // either direction; it also bounds a level to 256 x 256 cells.
 const int MAX_LEVEL_PIXELS = 4096;
@@ -50,8 +28,7 @@ Level::Level(std::string filename, SDL_Surface* target)
     : just_loaded(false), width(0), height(0), objects(TYPES), filename(filename), number(1),
       target(target), iwalls_visible(false), failure(LOAD_OK) {
     for (int kind = 0; kind < TYPES; ++kind) {
-        images[kind] =
-            kind_image_files[kind] ? load_image(data_file(kind_image_files[kind])) : nullptr;
+        images[kind] = KINDS[kind].picture ? load_image(data_file(KINDS[kind].picture)) : nullptr;
     }
 }
 

@@ -25,7 +25,6 @@ namespace {
 const char* const FIRST_LEVEL = "levels/level01.lvl";
 const int FADE_MS = 2000;
 const int FRAME_MS = 1000 / FPS;
-const int FINAL_LEVEL = 15;
 // How long a hint screen stays up when a demo is watched in the window.
 const Uint32 DEMO_HINT_MS = 1500;
 
@@ -304,7 +303,7 @@ void apply_final_level_rule(Level& level, Player& player) {
     if (level.num() != FINAL_LEVEL) {
         return;
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < STARTING_LIVES; ++i) {
         player.die(level.start_point());
     }
 }

@@ -16,11 +16,6 @@ namespace {
 
 // Milliseconds between two frames of the hero's animation.
 const int HERO_FRAME_MS = 125;
-// Below this line the hero has fallen out of the level, whatever its height.
-const int FALL_OUT_Y = 480;
-const float SPRING_SPEED = -6.0f;
-const int HERO_SIZE = 16;
-
 const char* const LIVES_FONT = "fonts/VeraMono.ttf";
 // Pixels of plate to the right of the counter's text.
 const int LIVES_PLATE_MARGIN = 2;
@@ -51,12 +46,12 @@ void play(Mix_Chunk* sound) {
 } // namespace
 
 Player::Player(int x, int y) {
-    accel = 0.7f;
-    gravity = 0.3f;
-    friction = 0.5f;
-    jump_speed = 3.0f;
-    max_fall = 9.0f;
-    max_speed = 5.0f;
+    accel = RUN_ACCEL;
+    gravity = GRAVITY;
+    friction = FRICTION;
+    jump_speed = JUMP_SPEED;
+    max_fall = MAX_FALL;
+    max_speed = MAX_RUN;
     this->x = x;
     this->y = y;
     xvel = 0.0f;
@@ -65,7 +60,7 @@ Player::Player(int x, int y) {
     touched = NOTHING;
     form = NORMAL;
     keys = 0;
-    lives = 10;
+    lives = STARTING_LIVES;
     hint_pressed = false;
     finished = false;
     game_over = false;
@@ -321,50 +316,48 @@ void Player::record(int kind, int index) {
     }
 }
 
-// What a pixel step does when it meets the first overlapping object of a list.
-enum contact {
-    BLOCK,             // the step is undone
-    GROUND,            // undone; the wall scan also decides whether the hero stands
-    SOLID_GROUND,      // undone, and the hero stands on it
-    BLOCK_AS_WALL,     // undone, and recorded as a plain wall
-    BLOCK_AND_RECORD,  // undone, and the kind is recorded
-    RECORD,            // the kind is recorded and the hero passes
-    RECORD_INDEX,      // as RECORD, with the object's place in its list
-    LOCKED_DOOR_SIDE,  // blocks without a key; with one, recorded with its place
-    LOCKED_DOOR_BELOW, // as from the side, and a locked door is ground
-};
-
 struct pass_rule {
     int kind;
     contact action;
 };
 
-// The lists each pass tests, in order: each is tested where the lists before
-// it have left the hero.
-static const pass_rule sideways_rules[] = {
-    {WALL, BLOCK},       {SPRING, BLOCK_AS_WALL}, {CAFLADY, RECORD},
-    {KEY, RECORD_INDEX}, {GOAL, RECORD},          {SHADES, RECORD_INDEX},
-    {PIERRE, RECORD},    {CRAB, RECORD},          {DOOR, LOCKED_DOOR_SIDE},
-    {IWALL, BLOCK},
+// The kinds a pass looks at, from the kinds' table: those with a contact in
+// the pass's direction, in their check order.
+template <contact kind_info::*direction> constexpr size_t pass_length() {
+    size_t n = 0;
+    for (const kind_info& k : KINDS) {
+        n += k.*direction != PASS ? 1 : 0;
+    }
+    return n;
+}
+
+template <contact kind_info::*direction> struct pass_rules {
+    pass_rule rules[pass_length<direction>()] = {};
+    constexpr pass_rules() {
+        size_t n = 0;
+        for (const kind_info& k : KINDS) {
+            if (k.*direction == PASS) {
+                continue;
+            }
+            // Into place by check order as it goes in.
+            size_t at = n++;
+            while (at > 0 && KINDS[rules[at - 1].kind].check_order > k.check_order) {
+                rules[at] = rules[at - 1];
+                --at;
+            }
+            rules[at] = {k.kind, k.*direction};
+        }
+    }
 };
-static const pass_rule downward_rules[] = {
-    {WALL, GROUND},
-    {SPRING, BLOCK_AND_RECORD},
-    {SPIKE, BLOCK_AND_RECORD},
-    {CAFLADY, RECORD},
-    {KEY, RECORD_INDEX},
-    {GOAL, RECORD},
-    {SHADES, RECORD_INDEX},
-    {PIERRE, RECORD},
-    {CRAB, RECORD},
-    {DOOR, LOCKED_DOOR_BELOW},
-    {IWALL, SOLID_GROUND},
-};
-static const pass_rule upward_rules[] = {
-    {WALL, BLOCK},  {CAFLADY, RECORD},      {KEY, RECORD_INDEX},
-    {GOAL, RECORD}, {SHADES, RECORD_INDEX}, {PIERRE, RECORD},
-    {CRAB, RECORD}, {IWALL, BLOCK},         {STALAG, BLOCK_AND_RECORD},
-};
+
+// Each pass tests its lists in order, each where the lists before it have
+// left the hero.
+static constexpr pass_rules<&kind_info::sideways> sideways;
+static constexpr pass_rules<&kind_info::downward> downward;
+static constexpr pass_rules<&kind_info::upward> upward;
+static constexpr const auto& sideways_rules = sideways.rules;
+static constexpr const auto& downward_rules = downward.rules;
+static constexpr const auto& upward_rules = upward.rules;
 
 template <size_t N>
 void Player::pixel_step(object_table& objects, const object_grid& grid, int dx, int dy,
@@ -392,6 +385,7 @@ void Player::pixel_step(object_table& objects, const object_grid& grid, int dx, 
         }
         const bool locked = keys == 0;
         switch (rule.action) {
+        case PASS:
         case BLOCK:
         case GROUND:
             break;
@@ -457,35 +451,34 @@ void Player::meet_enemies(Level* level) {
 }
 
 bool Player::apply_touched(Level* level) {
-    switch (touched) {
-    case SPIKE:
-    case STALAG:
+    switch (KINDS[touched].effect) {
+    case KILLS:
         die(level->start_point());
         break;
-    case SPRING:
+    case THROWS_UP:
         yvel = SPRING_SPEED;
         play(bounce_sound);
         break;
-    case CAFLADY:
+    case MAKES_RUBBER:
         form = RUBBER;
         break;
-    case SHADES:
+    case MAKES_SHADED:
         form = SHADED;
         break;
-    case PIERRE:
+    case MAKES_FRENCH:
         form = FRENCH;
         break;
-    case KEY:
+    case GIVES_KEY:
         ++keys;
-        take(level, KEY, touched_index);
+        take(level, touched, touched_index);
         play(getkey_sound);
         break;
-    case DOOR:
+    case OPENS:
         --keys;
-        take(level, DOOR, touched_index);
+        take(level, touched, touched_index);
         play(opendoor_sound);
         break;
-    case CRAB:
+    case FLIPS:
         if (!crab_flipped) {
             say("Flipping giant enemy crab...\n");
             say("Massive damage inflicted.\n");
@@ -493,9 +486,9 @@ bool Player::apply_touched(Level* level) {
             level->flipCrab();
         }
         break;
-    case GOAL:
+    case LEADS_ON:
         return reach_goal(level);
-    default:
+    case NO_EFFECT:
         break;
     }
     return true;
@@ -516,7 +509,7 @@ bool Player::reach_goal(Level* level) {
     x = start.x;
     y = start.y;
     on_ground = false;
-    if (level->num() == 15) {
+    if (level->num() == FINAL_LEVEL) {
         // The final level is played without a spare life.
         lives = 0;
         keys = 0;

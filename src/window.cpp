@@ -195,10 +195,6 @@ bool window_key(const SDL_Event& event) {
     return true;
 }
 
-bool is_fullscreen() {
-    return chosen.fullscreen;
-}
-
 SDL_Surface* window_icon(SDL_Surface* sheet) {
     // The standing hero, the sheet's top-left 16 x 16, twice its size; a
     // sheet smaller than that gives what it has, the rest see-through.

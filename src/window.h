@@ -40,7 +40,6 @@ desktop_rect place_window(const desktop_rect& outer, const desktop_rect& usable,
 // F11 or Alt+Enter: full screen on or off. True when the event was one of
 // them, which then means nothing else on any screen.
 bool window_key(const SDL_Event& event);
-bool is_fullscreen();
 
 // The hero, standing, as the window's icon (before the first window).
 void set_window_icon(const std::string& sprite_sheet);

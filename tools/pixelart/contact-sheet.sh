@@ -1,10 +1,11 @@
 #!/bin/sh
 # Rebuilds docs/contact-sheet.png: every sprite at 4x and every screen at 1x,
 # each with its file name. Run from the repo root:
-#   tools/pixelart/contact-sheet.sh [image-dir] [output.png]
+#   tools/pixelart/contact-sheet.sh [image-dir] [output.png] [pixelart]
 set -eu
 images=${1:-data/images}
 out=${2:-docs/contact-sheet.png}
+pixelart=${3:-build/tools/pixelart/pixelart}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -16,7 +17,8 @@ label() { # name scale cell
 }
 
 set --
-for f in wall spikes spring caflady key goal shades pierre door stalag iwall hint milk; do
+# The tile kinds' pictures, as the game's table of kinds lists them.
+for f in $("$pixelart" --kind-tiles); do
     label "$f" 400% 96x72
     set -- "$@" -label "$f.bmp" "$tmp/$f.png"
 done

@@ -11,27 +11,6 @@
 
 namespace {
 
-const char* const KIND_NAMES[TYPES] = {
-    "nothing (eraser)",
-    "wall",
-    "spikes",
-    "spring",
-    "start",
-    "cafeteria lady",
-    "key",
-    "goal",
-    "shades",
-    "Pierre",
-    "crab",
-    "locked door",
-    "stalactite",
-    "invisible wall",
-    "enemy start",
-    "marker",
-    "hint sign",
-    "Power Milk",
-};
-
 // The palette and the facts below it, at the least.
 const int PANEL_H = TYPES * ENTRY_H + 6 * LINE_H + 16;
 // Room for the status lines however narrow the level.
@@ -51,7 +30,7 @@ editor_layout layout_for(const level_state& state) {
 }
 
 const char* kind_name(int kind) {
-    return kind >= 0 && kind < TYPES ? KIND_NAMES[kind] : "?";
+    return kind >= 0 && kind < TYPES ? KINDS[kind].name : "?";
 }
 
 Uint32 background_colour(int number) {

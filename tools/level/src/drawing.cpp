@@ -6,24 +6,8 @@
 #include "constants.h"
 #include "levels.h"
 
-namespace {
-
-// Indexed by tile kind.
-const char KIND_CHARS[TYPES + 1] = ".#^s@ckGhpCDvie|?m";
-
-int kind_of(char c) {
-    for (int kind = 0; kind < TYPES; ++kind) {
-        if (KIND_CHARS[kind] == c) {
-            return kind;
-        }
-    }
-    return -1;
-}
-
-} // namespace
-
 char drawing_char(int kind) {
-    return kind >= 0 && kind < TYPES ? KIND_CHARS[kind] : 0;
+    return kind >= 0 && kind < TYPES ? KINDS[kind].drawing : 0;
 }
 
 bool drawing_to_level(const std::string& drawing, std::string& level_text, std::string& error) {
@@ -57,7 +41,7 @@ bool drawing_to_level(const std::string& drawing, std::string& level_text, std::
             return false;
         }
         for (size_t column = 0; column < row.size(); ++column) {
-            if (kind_of(row[column]) < 0) {
+            if (kind_of_drawing(row[column]) < 0) {
                 error = "line " + std::to_string(number) + ", column " +
                         std::to_string(column + 1) + ": unknown cell '" + row[column] + "'";
                 return false;
@@ -82,7 +66,7 @@ bool drawing_to_level(const std::string& drawing, std::string& level_text, std::
         std::to_string(width * SNAP_X) + "\n" + std::to_string(rows.size() * SNAP_Y) + "\n";
     for (size_t column = 0; column < width; ++column) {
         for (size_t r = 0; r < rows.size(); ++r) {
-            text += std::to_string(kind_of(rows[r][column]));
+            text += std::to_string(kind_of_drawing(rows[r][column]));
             text += r + 1 < rows.size() ? " " : "\n";
         }
     }

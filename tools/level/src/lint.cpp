@@ -11,8 +11,6 @@
 namespace {
 
 // Below this line the hero counts as fallen out, whatever the level's height.
-const int FALL_OUT_Y = 480;
-const float SPRING_SPEED = -6.0f;
 // Entering a level with a direction held, the hero is at full speed.
 const float ARRIVAL_SPEED = 4.5f;
 
@@ -88,8 +86,8 @@ void check_size(const level_contents& read, std::vector<finding>& found) {
     }
     if (read.height > FALL_OUT_Y) {
         add(found, true, -1, -1,
-            "the level is " + std::to_string(read.height) +
-                " pixels high, but below 480 the hero counts as fallen out");
+            "the level is " + std::to_string(read.height) + " pixels high, but below " +
+                std::to_string(FALL_OUT_Y) + " the hero counts as fallen out");
     }
 }
 

@@ -80,8 +80,10 @@ int candidates(const play_session& session, const sim_state& state, uint8_t* cod
     return n;
 }
 
-bool solid(int kind) {
-    return kind == WALL || kind == IWALL;
+// Nobody stays in what kills, nor in a spring, which throws a hero back the
+// way it came.
+bool no_place_to_be(int kind) {
+    return KINDS[kind].solid || KINDS[kind].effect == KILLS || KINDS[kind].effect == THROWS_UP;
 }
 
 std::pair<int, int> cell_of(const SDL_Rect& r) {
@@ -143,10 +145,7 @@ class goal_distance {
         for (int c = 0; c < columns; ++c) {
             for (int r = 0; r < rows; ++r) {
                 const int kind = level.cell(c, r);
-                // Nobody stays in spikes or stalactites either, nor in a
-                // spring, which throws a hero back the way it came.
-                const bool blocked =
-                    solid(kind) || kind == SPIKE || kind == STALAG || kind == SPRING;
+                const bool blocked = no_place_to_be(kind);
                 role[c * rows + r] = blocked ? SOLID : kind == PIERRE ? PIERRE_CELL : OPEN;
             }
         }
@@ -401,7 +400,7 @@ reach_result explore_reach(play_session& session, const search_limits& limits) {
         for (int r = 0; r < rows; ++r) {
             const int kind = level.cell(c, r);
             // Cells the hero can be in: not inside walls, nor on what kills or bounces it.
-            const bool open = !solid(kind) && kind != SPIKE && kind != STALAG && kind != SPRING;
+            const bool open = !no_place_to_be(kind);
             open_cell[static_cast<size_t>(c) * rows + r] = open;
             result.open_cells += open;
         }

@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The kinds play takes away from a level.
-const int REMOVABLE_KINDS[] = {KEY, DOOR, MILK};
-const int FINAL_LEVEL = 15;
 // How far around an enemy's walk its place in the walk still matters.
 const int ENEMY_MARGIN = 48;
 // Beyond this the enemies' common period is no help: every frame is new.
@@ -151,9 +149,9 @@ play_session::play_session(const std::string& level_text, const session_options&
         return;
     }
     original = world->data_complete();
-    for (int kind : REMOVABLE_KINDS) {
-        for (size_t i = 0; i < original[kind].size(); ++i) {
-            removables.push_back({kind, static_cast<int>(i)});
+    for (const kind_info& k : KINDS) {
+        for (size_t i = 0; k.removable && i < original[k.kind].size(); ++i) {
+            removables.push_back({k.kind, static_cast<int>(i)});
         }
     }
     intern(taken_ids, taken_sets, std::vector<bool>(removables.size(), false));
@@ -168,7 +166,8 @@ play_session::play_session(const std::string& level_text, const session_options&
     hero.reset(new Player(start.x, start.y));
     first.hero.x = start.x;
     first.hero.y = start.y;
-    first.hero.lives = options.lives >= 0 ? options.lives : (level_number == FINAL_LEVEL ? 0 : 10);
+    first.hero.lives =
+        options.lives >= 0 ? options.lives : (level_number == FINAL_LEVEL ? 0 : STARTING_LIVES);
     first.alive = intern(alive_ids, alive_sets, std::vector<bool>(pool.size(), true));
     first.time = arrival ? 1 : 0;
     loaded = true;
@@ -374,8 +373,10 @@ void play_session::restore_lists(int taken_id) {
         return;
     }
     const std::vector<bool>& taken = taken_sets[taken_id];
-    for (int kind : REMOVABLE_KINDS) {
-        lists[kind].clear();
+    for (const kind_info& k : KINDS) {
+        if (k.removable) {
+            lists[k.kind].clear();
+        }
     }
     for (size_t r = 0; r < removables.size(); ++r) {
         const removable& item = removables[r];
@@ -426,7 +427,11 @@ int play_session::read_taken() {
     const object_table& lists = world->data_complete();
     std::vector<bool> taken(removables.size(), false);
     size_t r = 0;
-    for (int kind : REMOVABLE_KINDS) {
+    for (const kind_info& k : KINDS) {
+        if (!k.removable) {
+            continue;
+        }
+        const int kind = k.kind;
         // Lists only lose entries, keeping their order.
         const std::vector<SDL_Rect>& now = lists[kind];
         size_t j = 0;
@@ -439,6 +444,14 @@ int play_session::read_taken() {
         }
     }
     return intern(taken_ids, taken_sets, taken);
+}
+
+size_t play_session::removables_left() const {
+    size_t left = 0;
+    for (const kind_info& k : KINDS) {
+        left += k.removable ? world->data_complete()[k.kind].size() : 0;
+    }
+    return left;
 }
 
 int play_session::read_alive() {
@@ -458,9 +471,7 @@ step_result play_session::step(const sim_state& from, const frame_input& input, 
     restore(from);
     Player& p = *hero;
     const std::vector<enemy*> lent = world->data_enemies();
-    const size_t removable_count = world->data_complete()[KEY].size() +
-                                   world->data_complete()[DOOR].size() +
-                                   world->data_complete()[MILK].size();
+    const size_t removable_count = removables_left();
     feed_input(input, *world, p);
     p.move(world.get());
 
@@ -511,10 +522,7 @@ step_result play_session::step(const sim_state& from, const frame_input& input, 
         to.alive = read_alive();
     }
     to.taken = from.taken;
-    const size_t removable_now = world->data_complete()[KEY].size() +
-                                 world->data_complete()[DOOR].size() +
-                                 world->data_complete()[MILK].size();
-    if (removable_now != removable_count) {
+    if (removables_left() != removable_count) {
         to.taken = read_taken();
         lists_taken = to.taken;
     }

@@ -127,6 +127,8 @@ class play_session {
     void restore_lists(int taken_id);
     void restore_enemies(const sim_state& state);
     int read_taken();
+    // How many objects of the removable kinds the level's lists hold now.
+    size_t removables_left() const;
     int read_alive();
     int intern(std::map<std::vector<bool>, int>& ids, std::vector<std::vector<bool>>& sets,
                const std::vector<bool>& set);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "constants.h"
 #include "draw.h"
 
 namespace fs = std::filesystem;
@@ -18,9 +19,11 @@ Sources loadSources(const std::string& dir) {
     s.font = Font::parse(readFileText(fontPath), fontPath);
     std::vector<fs::path> maps;
     const fs::path spriteDir = root / "sprites";
-    if (!fs::is_directory(spriteDir)) throw std::runtime_error(spriteDir.string() + ": not a directory");
+    if (!fs::is_directory(spriteDir))
+        throw std::runtime_error(spriteDir.string() + ": not a directory");
     for (const auto& entry : fs::directory_iterator(spriteDir))
-        if (entry.path().extension() == ".txt") maps.push_back(entry.path());
+        if (entry.path().extension() == ".txt")
+            maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
     for (const fs::path& m : maps)
         s.sprites[m.stem().string()] = parsePixmap(readFileText(m.string()), m.string(), s.palette);
@@ -28,40 +31,48 @@ Sources loadSources(const std::string& dir) {
 }
 
 const std::vector<PictureInfo>& catalogue() {
-    static const std::vector<PictureInfo> pics = {
-        {"wall.bmp", 16, 16, true},
-        {"spikes.bmp", 16, 16, true},
-        {"spring.bmp", 16, 16, true},
-        {"caflady.bmp", 16, 16, true},
-        {"key.bmp", 16, 16, true},
-        {"goal.bmp", 16, 16, true},
-        {"shades.bmp", 16, 16, true},
-        {"pierre.bmp", 16, 16, true},
-        {"door.bmp", 16, 16, true},
-        {"stalag.bmp", 16, 16, true},
-        {"iwall.bmp", 16, 16, true},
-        {"hint.bmp", 16, 16, true},
-        {"milk.bmp", 16, 16, true},
-        {"crab.bmp", 48, 32, true},
-        {"crabf.bmp", 48, 32, true},
-        {"zestrel.bmp", 64, 64, true},
-        {"enemyanim.bmp", 32, 32, true},
-        {"splash_complete.bmp", 800, 600, false},
-        {"splash_640480.bmp", 640, 480, false},
-        {"controlsbutton.bmp", 80, 40, false},
-        {"controls.bmp", 800, 600, false},
-        {"failure.bmp", 640, 480, false},
-    };
+    static const std::vector<PictureInfo> pics = [] {
+        // Every kind's own picture, from the game's table of kinds...
+        std::vector<PictureInfo> all;
+        for (const kind_info& k : KINDS) {
+            if (k.sprite != nullptr)
+                all.push_back({std::string(k.sprite) + ".bmp", k.picture_w, k.picture_h, true});
+        }
+        // ...then the pictures of no kind: the hero, the flipped crab, the screens.
+        const std::vector<PictureInfo> others = {
+            {"crabf.bmp", 48, 32, true},
+            {"zestrel.bmp", 64, 64, true},
+            {"splash_complete.bmp", 800, 600, false},
+            {"splash_640480.bmp", 640, 480, false},
+            {"controlsbutton.bmp", 80, 40, false},
+            {"controls.bmp", 800, 600, false},
+            {"failure.bmp", 640, 480, false},
+        };
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    }();
     return pics;
+}
+
+std::vector<std::string> kindTiles() {
+    std::vector<std::string> tiles;
+    for (const kind_info& k : KINDS) {
+        if (k.picture != nullptr && k.picture_w == 16 && k.picture_h == 16)
+            tiles.push_back(k.sprite);
+    }
+    return tiles;
 }
 
 namespace {
 
-std::string stem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+std::string stem(const std::string& file) {
+    return file.substr(0, file.rfind('.'));
+}
 
 const Image& sprite(const Sources& s, const std::string& name) {
     auto it = s.sprites.find(name);
-    if (it == s.sprites.end()) throw std::runtime_error("missing sprites/" + name + ".txt");
+    if (it == s.sprites.end())
+        throw std::runtime_error("missing sprites/" + name + ".txt");
     return it->second;
 }
 
@@ -97,7 +108,8 @@ TextStyle plainStyle(Rgb c, int scale, Rgb outline, int border = 0, int shadow =
 
 // A row of wall tiles, each scaled, starting at x and covering width w.
 void brickRow(Image& img, const Image& wall, int x, int y, int w, int scale) {
-    for (int bx = x; bx < x + w; bx += 16 * scale) blit(img, wall, bx, y, scale);
+    for (int bx = x; bx < x + w; bx += 16 * scale)
+        blit(img, wall, bx, y, scale);
 }
 
 // Title screen; both sizes share the layout, the numbers just shrink.
@@ -106,8 +118,10 @@ Image splash(const Sources& s, int W, int H) {
     const bool big = W >= 800;
     Image img(W, H, p.named("night"));
     const int groundY = big ? 528 : 424;
-    ditherGradient(img, 0, 0, W, groundY, {p.named("night"), p.named("navy"), p.named("dusk"), p.named("lavender")}, 2);
-    starfield(img, 0, 0, W, groundY / 2, big ? 90 : 70, 1234u, p.named("white"), p.named("lavender"));
+    ditherGradient(img, 0, 0, W, groundY,
+                   {p.named("night"), p.named("navy"), p.named("dusk"), p.named("lavender")}, 2);
+    starfield(img, 0, 0, W, groundY / 2, big ? 90 : 70, 1234u, p.named("white"),
+              p.named("lavender"));
 
     // Flat ground so the corner where the game draws its button stays quiet.
     fillRect(img, 0, groundY, W, H - groundY, p.named("wood_dark"));
@@ -125,8 +139,8 @@ Image splash(const Sources& s, int W, int H) {
     const int brick = big ? 3 : 2;
     const int ledgeW = 16 * brick * (big ? 6 : 7);
     brickRow(img, sprite(s, "wall"), (W - ledgeW) / 2, ledgeY, ledgeW, brick);
-    blitSilhouette(img, heroFrame(s, 0, 0), heroX + heroScale / 2, ledgeY - 16 * heroScale + heroScale / 2, heroScale,
-                   p.named("ink"));
+    blitSilhouette(img, heroFrame(s, 0, 0), heroX + heroScale / 2,
+                   ledgeY - 16 * heroScale + heroScale / 2, heroScale, p.named("ink"));
     blit(img, heroFrame(s, 0, 0), heroX, ledgeY - 16 * heroScale, heroScale);
 
     // Friends and foes around the edges.
@@ -147,17 +161,13 @@ Image splash(const Sources& s, int W, int H) {
 Image controlsButton(const Sources& s) {
     const Palette& p = s.palette;
     Image img(80, 40, p.named("navy"));
-    bevelBox(img, 0, 0, 80, 40, p.named("ink"), p.named("blue"), p.named("blue_light"), p.named("navy"));
+    bevelBox(img, 0, 0, 80, 40, p.named("ink"), p.named("blue"), p.named("blue_light"),
+             p.named("navy"));
     TextStyle st = plainStyle(p.named("white"), 1, p.named("navy"), 0, 1);
     st.sy = 2;
     drawTextCentered(img, s.font, 40, 13, "CONTROLS", st);
     return img;
 }
-
-struct Legend {
-    const char* sprite;
-    const char* label;
-};
 
 Image controlsScreen(const Sources& s) {
     const Palette& p = s.palette;
@@ -175,9 +185,13 @@ Image controlsScreen(const Sources& s) {
 
     panel(30, 82, 740, 236);
     static const char* lines[] = {
-        "A / LEFT: RUN LEFT",        "D / RIGHT: RUN RIGHT",       "SPACE / KEYPAD 4: JUMP",
+        "A / LEFT: RUN LEFT",
+        "D / RIGHT: RUN RIGHT",
+        "SPACE / KEYPAD 4: JUMP",
         "JUMP IN THE AIR: BACK TO NORMAL FORM",
-        "Q: READ A HINT SIGN",       "M: MUSIC VOLUME ON/OFF",     "HOLD / AND PRESS 0: SKIP LEVEL",
+        "Q: READ A HINT SIGN",
+        "M: MUSIC VOLUME ON/OFF",
+        "HOLD / AND PRESS 0: SKIP LEVEL",
         "ANY KEY: START",
     };
     int y = 98;
@@ -186,7 +200,8 @@ Image controlsScreen(const Sources& s) {
         const size_t colon = text.find(':');
         const std::string head = text.substr(0, colon + 1), rest = text.substr(colon + 1);
         drawText(img, s.font, 50, y, head, plainStyle(key, 2, ink, 0, 2));
-        drawText(img, s.font, 50 + textWidth(head, 2) + 2, y, rest, plainStyle(paper, 2, ink, 0, 2));
+        drawText(img, s.font, 50 + textWidth(head, 2) + 2, y, rest,
+                 plainStyle(paper, 2, ink, 0, 2));
         y += 27;
     }
 
@@ -199,36 +214,26 @@ Image controlsScreen(const Sources& s) {
     }
 
     panel(30, 330, 740, 256);
-    static const Legend legend[] = {
-        {"wall", "WALL"},
-        {"spikes", "SPIKES"},
-        {"spring", "SPRING"},
-        {"key", "KEY"},
-        {"door", "DOOR"},
-        {"goal", "GOAL"},
-        {"shades", "SHADES"},
-        {"caflady", "CAFETERIA LADY = RUBBER"},
-        {"pierre", "PIERRE = FRENCH"},
-        {"milk", "MILK = EXTRA LIFE"},
-        {"hint", "HINT SIGN"},
-        {"stalag", "STALACTITE"},
-        {"crab", "CRAB"},
-        {"enemyanim", "ENEMY"},
-    };
+    // A line for each kind the player meets, as the table of kinds words it.
+    std::vector<const kind_info*> legend;
+    for (const kind_info& k : KINDS) {
+        if (k.legend != nullptr)
+            legend.push_back(&k);
+    }
     // Each icon sits in a little window of level background so dark tiles stay readable.
-    for (size_t n = 0; n < sizeof legend / sizeof legend[0]; ++n) {
+    for (size_t n = 0; n < legend.size(); ++n) {
         const int col = static_cast<int>(n) / 7, row = static_cast<int>(n) % 7;
         const int lx = 44 + col * 366, ly = 340 + row * 35;
         fillRect(img, lx, ly, 54, 34, p.named("lavender"));
         frameRect(img, lx, ly, 54, 34, 1, p.named("blue_light"));
-        const std::string name = legend[n].sprite;
+        const std::string name = legend[n]->sprite;
         if (name == "crab")
             blit(img, sprite(s, "crab"), lx + 3, ly + 1);
         else if (name == "enemyanim")
             blit(img, enemyFrame(s, false, 0), lx + 11, ly + 1, 2);
         else
             blit(img, sprite(s, name), lx + 11, ly + 1, 2);
-        drawText(img, s.font, lx + 66, ly + 10, legend[n].label, plainStyle(paper, 2, ink, 0, 2));
+        drawText(img, s.font, lx + 66, ly + 10, legend[n]->legend, plainStyle(paper, 2, ink, 0, 2));
     }
     return img;
 }
@@ -237,7 +242,9 @@ Image failureScreen(const Sources& s) {
     const Palette& p = s.palette;
     Image img(640, 480);
     const int groundY = 400;
-    ditherGradient(img, 0, 0, 640, groundY, {p.named("night"), p.named("night"), p.named("critter_dark"), p.named("red_dark")}, 2);
+    ditherGradient(
+        img, 0, 0, 640, groundY,
+        {p.named("night"), p.named("night"), p.named("critter_dark"), p.named("red_dark")}, 2);
     fillRect(img, 0, groundY, 640, 80, p.named("stone_dark"));
     fillRect(img, 0, groundY, 640, 2, p.named("ink"));
     fillRect(img, 0, groundY + 2, 640, 4, p.named("stone"));
@@ -246,7 +253,8 @@ Image failureScreen(const Sources& s) {
     const Rgb r = p.named("red"), R = p.named("red_dark");
     over.rows = {p.named("white"), r, r, r, r, R, R};
     drawTextCentered(img, s.font, 320, 36, "GAME OVER", over);
-    drawTextCentered(img, s.font, 320, 128, "ZESTREL GOT EATEN...", plainStyle(p.named("lavender"), 2, p.named("ink"), 0, 2));
+    drawTextCentered(img, s.font, 320, 128, "ZESTREL GOT EATEN...",
+                     plainStyle(p.named("lavender"), 2, p.named("ink"), 0, 2));
 
     // What is left of the hero, and the culprit licking its lips.
     blit(img, sprite(s, "bitten"), 150, groundY - 160, 10);
@@ -259,11 +267,12 @@ Image failureScreen(const Sources& s) {
         fillRect(img, c[0], c[1] + 4, 6, 2, crumbShade);
     }
 
-    drawTextCentered(img, s.font, 320, 430, "PRESS ANY KEY", plainStyle(p.named("paper"), 3, p.named("ink"), 0, 3));
+    drawTextCentered(img, s.font, 320, 430, "PRESS ANY KEY",
+                     plainStyle(p.named("paper"), 3, p.named("ink"), 0, 3));
     return img;
 }
 
-}  // namespace
+} // namespace
 
 std::map<std::string, Image> generateAll(const Sources& src) {
     std::map<std::string, Image> out;
@@ -283,9 +292,10 @@ std::map<std::string, Image> generateAll(const Sources& src) {
             img = failureScreen(src);
         }
         if (img.w != pic.w || img.h != pic.h)
-            throw std::runtime_error(pic.file + " came out " + std::to_string(img.w) + "x" + std::to_string(img.h) +
-                                     ", the game needs " + std::to_string(pic.w) + "x" + std::to_string(pic.h) +
-                                     (pic.fromMap ? " (see sprites/" + stem(pic.file) + ".txt)" : ""));
+            throw std::runtime_error(
+                pic.file + " came out " + std::to_string(img.w) + "x" + std::to_string(img.h) +
+                ", the game needs " + std::to_string(pic.w) + "x" + std::to_string(pic.h) +
+                (pic.fromMap ? " (see sprites/" + stem(pic.file) + ".txt)" : ""));
         out[pic.file] = img;
     }
     return out;
@@ -294,7 +304,9 @@ std::map<std::string, Image> generateAll(const Sources& src) {
 std::map<std::string, Image> generateIcons(const Sources& src) {
     // Whole-number scales keep the pixels square; 24 has none, so the hero
     // stands at its own size with a margin round it.
-    static const struct { int size, scale; } sizes[] = {
+    static const struct {
+        int size, scale;
+    } sizes[] = {
         {16, 1}, {24, 1}, {32, 2}, {48, 3}, {64, 4}, {128, 8}, {256, 16},
     };
     const Image hero = heroFrame(src, 0, 0);
@@ -311,4 +323,4 @@ std::map<std::string, Image> generateIcons(const Sources& src) {
     return icons;
 }
 
-}  // namespace pixelart
+} // namespace pixelart

@@ -12,20 +12,22 @@ namespace pixelart {
 struct Sources {
     Palette palette;
     Font font;
-    std::map<std::string, Image> sprites;  // keyed by map name, e.g. "wall"
+    std::map<std::string, Image> sprites; // keyed by map name, e.g. "wall"
 };
 
 // Reads palette.txt, font5x7.txt and every sprites/*.txt under dir.
 Sources loadSources(const std::string& dir);
 
 struct PictureInfo {
-    std::string file;  // e.g. "wall.bmp"
+    std::string file; // e.g. "wall.bmp"
     int w, h;
-    bool fromMap;      // true: copied from sprites/<name>.txt; false: composed in code
+    bool fromMap; // true: copied from sprites/<name>.txt; false: composed in code
 };
 
 // Every picture the game loads, with the size it expects.
 const std::vector<PictureInfo>& catalogue();
+// The one-cell pictures of the tile kinds, by the names of their maps.
+std::vector<std::string> kindTiles();
 
 // File name -> image. Throws if a map is missing or has the wrong size.
 std::map<std::string, Image> generateAll(const Sources& src);
@@ -34,4 +36,4 @@ std::map<std::string, Image> generateAll(const Sources& src);
 // "16x16/zestrel.png" -> image.
 std::map<std::string, Image> generateIcons(const Sources& src);
 
-}  // namespace pixelart
+} // namespace pixelart
