@@ -4,23 +4,7 @@
 #include <string>
 #include <vector>
 
-// The presses the shell and the hero take, one per key press they react to.
-enum press_kind {
-    PRESS_JUMP,    // space or keypad 4
-    PRESS_HINT,    // q
-    PRESS_SKIP,    // 0 with slash held: the level-skip key
-    PRESS_MUSIC,   // m
-    PRESS_OTHER,   // any other event: it cancels a hint asked for earlier
-    PRESS_DISMISS, // the key that closed a hint screen
-};
-
-// One frame of input as the game reads it: the run keys held when the hero
-// reads them, and the presses in the order they were taken.
-struct frame_input {
-    bool left = false;
-    bool right = false;
-    std::vector<press_kind> presses;
-};
+#include "input.h"
 
 // Frames of the same held keys in a row: the presses belong to the first.
 struct demo_step {

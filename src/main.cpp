@@ -308,15 +308,12 @@ void apply_final_level_rule(Level& level, Player& player) {
     }
 }
 
-void handle_shell_keys(Level& level, Player& player, const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN) {
-        return;
-    }
-    if (event.key.keysym.sym == SDLK_m) {
+void handle_shell_press(Level& level, Player& player, press_kind press) {
+    if (press == PRESS_MUSIC) {
         // Unmuting gives 50, not the full volume the music started at.
         mixer_music().volume(mixer_music().volume(-1) == 0 ? 50 : 0);
     }
-    if (event.key.keysym.sym == SDLK_0 && keystate != nullptr && keystate[SDLK_SLASH]) {
+    if (press == PRESS_SKIP) {
         // Once the end is decided there is no next level to skip to: a second
         // press would load one past the last and save its word.
         if (player.end_game() != GAME_ON) {
@@ -399,70 +396,11 @@ void music_and_end_check(shell_state& shell, Level& level, Player& player) {
     }
 }
 
-press_kind classify_event(const SDL_Event& event, const Uint8* keys) {
-    if (event.type != SDL_KEYDOWN) {
-        return PRESS_OTHER;
-    }
-    switch (event.key.keysym.sym) {
-    case SDLK_SPACE:
-    case SDLK_KP4:
-        return PRESS_JUMP;
-    case SDLK_q:
-        return PRESS_HINT;
-    case SDLK_m:
-        return PRESS_MUSIC;
-    case SDLK_0:
-        return keys != nullptr && keys[SDLK_SLASH] ? PRESS_SKIP : PRESS_OTHER;
-    default:
-        return PRESS_OTHER;
-    }
-}
-
-// The key event each press stands for.
-static SDL_Event event_for(press_kind press) {
-    static const struct {
-        press_kind press;
-        SDLKey key;
-    } keys[] = {
-        {PRESS_JUMP, SDLK_SPACE},
-        {PRESS_HINT, SDLK_q},
-        {PRESS_SKIP, SDLK_0},
-        {PRESS_MUSIC, SDLK_m},
-    };
-    SDL_Event event = {};
-    // Anything that is no press of these keys: a release does.
-    event.type = SDL_KEYUP;
-    event.key.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    for (const auto& k : keys) {
-        if (k.press == press) {
-            event.type = SDL_KEYDOWN;
-            event.key.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = k.key;
-        }
-    }
-    return event;
-}
-
 void feed_input(const frame_input& input, Level& level, Player& player) {
-    static Uint8 keys[SDLK_LAST];
-    std::fill(std::begin(keys), std::end(keys), 0);
-    keystate = keys;
     for (press_kind press : input.presses) {
-        // The key that closed a hint screen was the hint screen's own.
-        if (press == PRESS_DISMISS) {
-            continue;
-        }
-        SDL_Event event = event_for(press);
-        keys[SDLK_SLASH] = press == PRESS_SKIP;
-        handle_shell_keys(level, player, event);
-        player.handle_events(&event);
+        handle_shell_press(level, player, press);
     }
-    keys[SDLK_SLASH] = 0;
-    keys[SDLK_LEFT] = input.left;
-    keys[SDLK_RIGHT] = input.right;
-    player.handle_input(keys);
+    player.take_input(input);
 }
 
 // A demo's hint screens close by themselves: at once where nobody watches,
@@ -478,10 +416,13 @@ static bool demo_hint_paced(Uint32 shown_ms) {
     return shown_ms >= DEMO_HINT_MS;
 }
 
-// Events, input and move of a frame played at the keyboard.
+// A frame's input at the keyboard (and the pads), as the same data a demo
+// holds; then the move.
 static void live_frame(shell_state& shell, Level& level, Player& player) {
     keystate = SDL_GetKeyState(nullptr);
     frame_input taken;
+    // Another event matters only where it cancels a hint asked for.
+    bool hint_asked = player.hint_pressed;
     while (SDL_PollEvent(&evt)) {
         if (evt.type == SDL_QUIT) {
             // Whatever is queued behind the close stays unread.
@@ -495,30 +436,17 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
         }
         // A pad's jump and hint buttons are the jump and hint keys.
         const pad_meaning pad = pad_event(evt);
-        if (pad == PAD_JUMP || pad == PAD_HINT) {
-            evt = event_for(pad == PAD_JUMP ? PRESS_JUMP : PRESS_HINT);
-        }
-        const press_kind press = classify_event(evt, keystate);
-        // Another event matters only where it cancels a hint asked for.
-        if (press != PRESS_OTHER || player.hint_pressed) {
+        const press_kind press = pad == PAD_JUMP   ? PRESS_JUMP
+                                 : pad == PAD_HINT ? PRESS_HINT
+                                                   : classify_event(evt, keystate);
+        if (press != PRESS_OTHER || hint_asked) {
             taken.presses.push_back(press);
         }
-        handle_shell_keys(level, player, evt);
-        player.handle_events(&evt);
+        hint_asked = press == PRESS_HINT;
     }
-    taken.left = keystate[SDLK_a] || keystate[SDLK_LEFT] || pad_left();
-    taken.right = keystate[SDLK_d] || keystate[SDLK_RIGHT] || pad_right();
-    if (taken.left == (keystate[SDLK_a] || keystate[SDLK_LEFT]) &&
-        taken.right == (keystate[SDLK_d] || keystate[SDLK_RIGHT])) {
-        player.handle_input(keystate);
-    } else {
-        // The pad holds what the keyboard does not: the keys it stands for.
-        static Uint8 held[SDLK_LAST];
-        std::copy(keystate, keystate + SDLK_LAST, held);
-        held[SDLK_LEFT] = held[SDLK_LEFT] || taken.left;
-        held[SDLK_RIGHT] = held[SDLK_RIGHT] || taken.right;
-        player.handle_input(held);
-    }
+    taken.left = runs_left(keystate) || pad_left();
+    taken.right = runs_right(keystate) || pad_right();
+    feed_input(taken, level, player);
     const int hints = level.hints_shown();
     player.move(&level);
     if (shell.recording != nullptr) {

@@ -71,14 +71,12 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player);
 void resume_checkpoint(shell_state& shell, Level& level);
 void apply_final_level_rule(Level& level, Player& player);
 
-// What an event is to the shell and the hero; keys is the keyboard state.
-press_kind classify_event(const SDL_Event& event, const Uint8* keys);
-// Hands a frame's input to the shell and the hero as the keyboard would:
-// each press as its key event, then the held run keys.
+// Hands a frame's input to the shell (the music and level-skip keys) and the
+// hero: what every frame does with its input, at the keyboard or from a demo.
 void feed_input(const frame_input& input, Level& level, Player& player);
 
 // The frame's pieces, exposed so tools can reuse them.
-void handle_shell_keys(Level& level, Player& player, const SDL_Event& event);
+void handle_shell_press(Level& level, Player& player, press_kind press);
 void react_to_new_level(shell_state& shell, Level& level);
 void music_and_end_check(shell_state& shell, Level& level, Player& player);
 

@@ -155,24 +155,25 @@ void Player::make_lives_text() {
 
 void Player::handle_input(Uint8* keystate) {
     keystates = keystate;
-    if (keystates[SDLK_a] || keystates[SDLK_LEFT]) {
-        xvel -= accel;
-        if (xvel < -max_speed) {
-            xvel = -max_speed;
-        }
-    }
-    if (keystates[SDLK_d] || keystates[SDLK_RIGHT]) {
-        xvel += accel;
-        if (xvel > max_speed) {
-            xvel = max_speed;
-        }
-    }
+    run(runs_left(keystate), runs_right(keystate));
 }
 
 void Player::handle_events(SDL_Event* event) {
-    const bool key_down = event->type == SDL_KEYDOWN;
-    const SDLKey key = key_down ? event->key.keysym.sym : SDLK_UNKNOWN;
-    if (key_down && (key == SDLK_SPACE || key == SDLK_KP4)) {
+    press(classify_event(*event, nullptr));
+}
+
+void Player::take_input(const frame_input& input) {
+    for (press_kind p : input.presses) {
+        // The key that closed a hint screen was the hint screen's own.
+        if (p != PRESS_DISMISS) {
+            press(p);
+        }
+    }
+    run(input.left, input.right);
+}
+
+void Player::press(press_kind what) {
+    if (what == PRESS_JUMP) {
         if (!on_ground) {
             // Jumping in the air sheds any power-up.
             form = NORMAL;
@@ -188,7 +189,22 @@ void Player::handle_events(SDL_Event* event) {
         }
     }
     // Only a q pressed as the very last event of the frame asks for a hint.
-    hint_pressed = key_down && key == SDLK_q;
+    hint_pressed = what == PRESS_HINT;
+}
+
+void Player::run(bool left, bool right) {
+    if (left) {
+        xvel -= accel;
+        if (xvel < -max_speed) {
+            xvel = -max_speed;
+        }
+    }
+    if (right) {
+        xvel += accel;
+        if (xvel > max_speed) {
+            xvel = max_speed;
+        }
+    }
 }
 
 void Player::get_animation() {

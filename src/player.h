@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "enemies.h"
+#include "input.h"
 #include "timer.h"
 
 class Level;
@@ -39,6 +40,11 @@ class Player {
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    // A frame's input, as data: each press in its order, then the run keys
+    // held. Play at the keyboard, demos, the tools and the tests all come here.
+    void take_input(const frame_input& input);
+    // The keyboard's way in, as the game's rules name it: the held run keys,
+    // and one event (only a q as the frame's last event asks for a hint).
     void handle_input(Uint8* keystate);
     void handle_events(SDL_Event* event);
     void move(Level* level);
@@ -91,6 +97,8 @@ class Player {
     Mix_Chunk* coughing_sound;
 
   private:
+    void press(press_kind what);
+    void run(bool left, bool right);
     // Renders "Lives: N" for the current lives, replacing the old counter.
     void make_lives_text();
     bool overlaps(const SDL_Rect& r) const;

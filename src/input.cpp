@@ -1,0 +1,28 @@
+#include "input.h"
+
+press_kind classify_event(const SDL_Event& event, const Uint8* keys) {
+    if (event.type != SDL_KEYDOWN) {
+        return PRESS_OTHER;
+    }
+    switch (event.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_KP4:
+        return PRESS_JUMP;
+    case SDLK_q:
+        return PRESS_HINT;
+    case SDLK_m:
+        return PRESS_MUSIC;
+    case SDLK_0:
+        return keys != nullptr && keys[SDLK_SLASH] ? PRESS_SKIP : PRESS_OTHER;
+    default:
+        return PRESS_OTHER;
+    }
+}
+
+bool runs_left(const Uint8* keys) {
+    return keys[SDLK_a] || keys[SDLK_LEFT];
+}
+
+bool runs_right(const Uint8* keys) {
+    return keys[SDLK_d] || keys[SDLK_RIGHT];
+}
