@@ -20,12 +20,14 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "demo.h"
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "session.h"
 #include "sound.h"
@@ -97,18 +99,18 @@ struct game {
         shell.frame_cap = false;
         shell.show_endings = false;
     }
-    // The hero at the start of the level just loaded, and the demo's first
-    // frame next. The goal of the level before moved the enemies one step.
-    // The hero has the lives a new game gives it, so the counter it remakes
-    // on a drink of milk is as long as the one a player sees.
+    // The hero at the start of the level just loaded, as the game begins it
+    // there, and the demo's first frame next. The goal of the level before
+    // moved the enemies one step. The hero has the lives the game gives it,
+    // so the counter it remakes on a drink of milk is as long as a player's.
     void begin() {
         // Its window and its tune are already there.
         level.just_loaded = false;
-        if (arrived) {
-            level.step_enemies();
+        std::string error;
+        if (!begin_play(level, arrived, hero, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
         }
-        const SDL_Rect start = level.start_point();
-        hero.reset(new Player(start.x, start.y));
         demo_from_start();
     }
     void demo_from_start() {
@@ -148,7 +150,7 @@ struct game {
 
     const bench_level& l;
     Level level;
-    std::unique_ptr<Player> hero;
+    std::optional<Player> hero;
     shell_state shell;
     demo route;
     bool arrived = false;

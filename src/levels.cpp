@@ -37,15 +37,16 @@ Level::~Level() {
     for (SDL_Surface* image : images) {
         SDL_FreeSurface(image);
     }
-    for (enemy* e : enemies) {
+    for (enemy* e : enemy_pool) {
         delete e;
     }
 }
 
 void Level::clear_contents() {
-    for (enemy* e : enemies) {
+    for (enemy* e : enemy_pool) {
         delete e;
     }
+    enemy_pool.clear();
     enemies.clear();
     for (std::vector<SDL_Rect>& list : objects) {
         list.clear();
@@ -294,9 +295,18 @@ bool Level::load() {
     if (failure != LOAD_OK) {
         return false;
     }
-    std::istringstream in(text);
+    return build(text);
+}
+
+bool Level::load_text(const std::string& text) {
+    clear_contents();
+    say("Loading " + filename + "...\n");
+    return build(text);
+}
+
+bool Level::build(const std::string& text) {
     // A refused file keeps the previous level's size and grid.
-    const level_contents read = read_level_file(in);
+    const level_contents read = read_level_text(text);
     if (!read.usable) {
         say_problems(filename, read, 0, read.problems.size());
         failure = LOAD_BROKEN;
@@ -318,8 +328,8 @@ bool Level::load() {
         for (int r = 0; r < row_count; ++r) {
             const int kind = grid[c][r];
             if (kind == ENEMY) {
-                enemies.push_back(new enemy(static_cast<unsigned int>(c * SNAP_X),
-                                            static_cast<unsigned int>(r * SNAP_Y)));
+                enemy_pool.push_back(new enemy(static_cast<unsigned int>(c * SNAP_X),
+                                               static_cast<unsigned int>(r * SNAP_Y)));
                 continue;
             }
             SDL_Rect rect;
@@ -330,6 +340,7 @@ bool Level::load() {
             objects[kind].push_back(rect);
         }
     }
+    enemies = enemy_pool;
     say("Objects loaded.\n");
     grid_stale = true;
     background_stale = true;
@@ -535,6 +546,11 @@ void Level::save_checkpoint(const std::string& word, const std::string& reached)
 bool Level::advance() {
     ++number;
     say("Advance to level " + std::to_string(number) + "!\n");
+    if (alone) {
+        // Nothing follows a level played on its own: its goal ends the game.
+        failure = LOAD_MISSING;
+        return false;
+    }
     if (!next_filename()) {
         clear_contents();
         say(filename +

@@ -78,6 +78,8 @@ class Level {
     Level& operator=(const Level&) = delete;
 
     bool load();
+    // As load(), from the level's text in memory instead of its file.
+    bool load_text(const std::string& text);
     void load_empty_level(int w, int h);
     bool advance();
 
@@ -109,6 +111,13 @@ class Level {
     // The picture of the background kept for display_over(): null until drawn.
     const SDL_Surface* background_picture() const { return background; }
     std::vector<enemy*>& data_enemies() { return enemies; }
+    // Every enemy the level was loaded with, in cell order, eaten ones too:
+    // the level owns them all, the list above names those still walking.
+    const std::vector<enemy*>& loaded_enemies() const { return enemy_pool; }
+    // An enemy eaten: off the list of those walking, kept till the next load.
+    void remove_enemy(size_t index) { enemies.erase(enemies.begin() + static_cast<long>(index)); }
+    // Tools play a level on its own: its goal finds no next level.
+    void play_alone() { alone = true; }
 
     // The shell hands over the new display surface after every window change:
     // SDL may rebuild it, so an old pointer must never be kept.
@@ -146,6 +155,7 @@ class Level {
 
   private:
     void clear_contents();
+    bool build(const std::string& text);
     bool next_filename();
     // Saves the word and says "Checkpoint saved: " what was reached.
     void save_checkpoint(const std::string& word, const std::string& reached);
@@ -155,6 +165,8 @@ class Level {
     std::vector<std::vector<int>> grid;
     object_table objects;
     std::vector<enemy*> enemies;
+    std::vector<enemy*> enemy_pool;
+    bool alone = false;
     std::string filename;
     std::string name;
     int number;

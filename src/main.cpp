@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "checkpoint.h"
@@ -10,6 +11,7 @@
 #include "files.h"
 #include "levels.h"
 #include "pad.h"
+#include "play.h"
 #include "player.h"
 #include "screens.h"
 #include "sound.h"
@@ -296,15 +298,6 @@ void resume_checkpoint(shell_state& shell, Level& level) {
     if (shell.start_level > 1 && level.num() == shell.start_level &&
         level.last_failure() == Level::LOAD_OK) {
         level.save_reached_checkpoint();
-    }
-}
-
-void apply_final_level_rule(Level& level, Player& player) {
-    if (level.num() != FINAL_LEVEL) {
-        return;
-    }
-    for (int i = 0; i < STARTING_LIVES; ++i) {
-        player.die(level.start_point());
     }
 }
 
@@ -630,9 +623,6 @@ bool reach_demo_level(Level& level, const demo& d) {
             " cannot give.\n");
         return false;
     }
-    if (d.arrived) {
-        level.step_enemies();
-    }
     return true;
 }
 
@@ -722,9 +712,14 @@ int SDL_main(int argc, char* argv[]) {
     }
     screen = open_level_window(level);
     level.set_target(screen);
-    SDL_Rect start = level.start_point();
-    Player player(start.x, start.y);
-    apply_final_level_rule(level, player);
+    // Held here for the whole run, in place.
+    std::optional<Player> hero;
+    std::string error;
+    if (!begin_play(level, replaying && played.arrived, hero, error)) {
+        say(error + "\n");
+        return 1;
+    }
+    Player& player = *hero;
 
     demo recorded;
     recorded.level = level.num();

@@ -69,7 +69,6 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player);
 
 // Start-up pieces, in the order SDL_main calls them after the first load.
 void resume_checkpoint(shell_state& shell, Level& level);
-void apply_final_level_rule(Level& level, Player& player);
 
 // Hands a frame's input to the shell (the music and level-skip keys) and the
 // hero: what every frame does with its input, at the keyboard or from a demo.

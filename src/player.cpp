@@ -137,6 +137,11 @@ void Player::make_lives_text() {
     // A missing font leaves the counter undrawn; play goes on without it.
     SDL_FreeSurface(lives_text);
     lives_text = nullptr;
+    // Without the font library (the tools play without a window) there is
+    // nothing to draw it with, and no file to read at every death.
+    if (TTF_WasInit() == 0) {
+        return;
+    }
     std::string bytes;
     if (!read_font(data_file(LIVES_FONT), bytes)) {
         return;
@@ -276,6 +281,50 @@ void Player::warp(unsigned int x, unsigned int y) {
     this->y = static_cast<int>(y);
     box.x = static_cast<Sint16>(this->x + (clips[0].w - box.w) / 2);
     box.y = static_cast<Sint16>(this->y);
+}
+
+hero_state Player::state() const {
+    hero_state now;
+    now.x = x;
+    now.y = y;
+    now.xvel = xvel;
+    now.yvel = yvel;
+    now.on_ground = on_ground;
+    now.touched = touched;
+    now.form = form;
+    now.keys = keys;
+    now.lives = lives;
+    now.hint_pressed = hint_pressed;
+    now.finished = finished;
+    now.game_over = game_over;
+    now.crab_flipped = crab_flipped;
+    now.level_broken = level_broken;
+    now.deaths = deaths;
+    now.box = box;
+    return now;
+}
+
+void Player::restore(const hero_state& was) {
+    const bool counter_changes = was.lives != lives;
+    x = was.x;
+    y = was.y;
+    xvel = was.xvel;
+    yvel = was.yvel;
+    on_ground = was.on_ground;
+    touched = was.touched;
+    form = was.form;
+    keys = was.keys;
+    lives = was.lives;
+    hint_pressed = was.hint_pressed;
+    finished = was.finished;
+    game_over = was.game_over;
+    crab_flipped = was.crab_flipped;
+    level_broken = was.level_broken;
+    deaths = was.deaths;
+    box = was.box;
+    if (counter_changes) {
+        make_lives_text();
+    }
 }
 
 Uint8 Player::end_game() {
@@ -454,8 +503,7 @@ void Player::meet_enemies(Level* level) {
         if (!e->check_collision(box)) {
             ++i;
         } else if (form == FRENCH) {
-            delete e;
-            enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(i));
+            level->remove_enemy(i);
             play(coughing_sound);
         } else {
             // die() leaves box where it was, so every further enemy there

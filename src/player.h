@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "constants.h"
 #include "enemies.h"
 #include "input.h"
 #include "timer.h"
@@ -27,6 +28,28 @@ static const Uint8 GAME_LOST = 2;
 // The next level file exists but is no usable level: the game stops with a
 // message instead of calling that a win.
 static const Uint8 GAME_STOPPED = 3;
+
+// All of the hero that play changes, by value: what a search saves and
+// restores, or a test sets up. The hero's pictures, sounds and counter stay
+// with the Player.
+struct hero_state {
+    int x = 0;
+    int y = 0;
+    float xvel = 0.0f;
+    float yvel = 0.0f;
+    bool on_ground = false;
+    int touched = NOTHING;
+    int form = NORMAL;
+    int keys = 0;
+    int lives = STARTING_LIVES;
+    bool hint_pressed = false;
+    bool finished = false;
+    bool game_over = false;
+    bool crab_flipped = false;
+    bool level_broken = false;
+    int deaths = 0;
+    SDL_Rect box = {0, 0, HERO_SIZE, HERO_SIZE};
+};
 
 // The hero. Its physics reads no clock: move() depends only on the fields,
 // the level and the input handed over before it, so replaying the same events
@@ -52,6 +75,9 @@ class Player {
     void display(SDL_Surface* surface);
     void die(SDL_Rect respawn);
     void warp(unsigned int x, unsigned int y);
+    hero_state state() const;
+    // Puts the hero back as it was; the counter is remade only for other lives.
+    void restore(const hero_state& was);
     void get_animation();
     void set_clips();
 

@@ -181,8 +181,8 @@ TEST(GamePlaces, InstalledDataKeepsProgressInThePlayersFolder) {
 
     play.level.reset(new Level(data_file("levels/level01.lvl"), screen));
     ASSERT_TRUE(play.level->load());
-    SDL_Rect at = play.level->start_point();
-    play.player.reset(new Player(at.x, at.y));
+    std::string error;
+    ASSERT_TRUE(begin_play(*play.level, false, play.player, error)) << error;
     {
         SlashHeld slash;
         for (int skip = 0; skip < 5; ++skip) {

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "demo.h"
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "test_support.h"
 #include "timer.h"
@@ -103,12 +105,8 @@ class LevelRun {
         level->load();
         while (level->num() < number && level->advance()) {
         }
-        if (number > 1) {
-            level->step_enemies();
-        }
-        const SDL_Rect start = level->start_point();
-        player.reset(new Player(start.x, start.y));
-        apply_final_level_rule(*level, *player);
+        std::string error;
+        EXPECT_TRUE(begin_play(*level, number > 1, player, error)) << error;
         player->deaths = 0;
         shell.frame_cap = false;
         shell.show_endings = false;
@@ -119,7 +117,7 @@ class LevelRun {
         reset_screen(640, 480);
     }
 
-    bool left_level() const { return level->num() != number || player->end_game() != GAME_ON; }
+    bool left_level() { return level->num() != number || player->end_game() != GAME_ON; }
 
     // Plays the demo through run_frame until it ends; returns the frame in
     // which the level was left, or 0.
@@ -142,7 +140,7 @@ class LevelRun {
     FrozenClock clock;
     shell_state shell;
     std::unique_ptr<Level> level;
-    std::unique_ptr<Player> player;
+    std::optional<Player> player;
 };
 
 } // namespace replay

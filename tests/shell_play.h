@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "shell_fake_mixer.h"
 #include "test_support.h"
@@ -34,7 +36,7 @@ class Play {
     FakeMixer mixer;
     shell_state shell;
     std::unique_ptr<Level> level;
-    std::unique_ptr<Player> player;
+    std::optional<Player> player;
 
     Play() { shell.frame_cap = false; }
     ~Play() {
@@ -53,9 +55,12 @@ class Play {
             level->load_empty_level(640, 480);
         }
         resume_checkpoint(shell, *level);
-        SDL_Rect at = level->start_point();
-        player.reset(new Player(at.x, at.y));
-        apply_final_level_rule(*level, *player);
+        std::string error;
+        if (!begin_play(*level, false, player, error)) {
+            // The game would end here; the tests still look at the level.
+            const SDL_Rect at = level->start_point();
+            player.emplace(at.x, at.y);
+        }
     }
 
     frame_result frame() { return run_frame(shell, *level, *player); }

@@ -16,8 +16,8 @@ route_outcome search_route(const level_state& state, double seconds) {
     quiet_output quiet;
     play_session session(level_text(state), options);
     if (!session.ok()) {
-        outcome.error = session.error() == play_session::NO_START ? "the level has no start"
-                                                                   : session.error();
+        outcome.error =
+            session.error() == play_session::NO_START ? "the level has no start" : session.error();
         return outcome;
     }
     search_limits limits;

@@ -93,10 +93,6 @@ editor::~editor() {
     marks.reset();
     text.reset();
     small_text.reset();
-    if (!folder.empty()) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
 }
 
 bool editor::start(int& status) {
@@ -110,19 +106,12 @@ bool editor::start(int& status) {
         }
         has_playtest_inputs = true;
     }
-    std::string pattern = (fs::temp_directory_path() / "zestrel-edit-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        say("Cannot make a temporary folder in " + fs::temp_directory_path().string() + "\n");
-        return false;
-    }
-    folder = pattern;
     if (!open_file(options.path)) {
         return false;
     }
     options.number = 0;
-    picture.reset(new level_picture(folder));
-    palette.reset(new level_picture(folder + "/palette"));
-    fs::create_directory(folder + "/palette");
+    picture.reset(new level_picture());
+    palette.reset(new level_picture());
     marks.reset(new cell_marks());
     text.reset(new text_writer(11));
     small_text.reset(new text_writer(9));
@@ -621,20 +610,12 @@ void editor::stroke_to(int column, int row) {
 }
 
 void editor::play() {
-    char name[32];
-    std::snprintf(name, sizeof name, "/level%02d.lvl", model.state().number);
-    const std::string file = folder + name;
-    if (!replace_file_atomically(file, level_text(model.state()))) {
-        message("Play-test: cannot write " + file);
-        return;
-    }
     say("Play-test: started\n");
     // The game takes each press once: no repeats while playing.
     SDL_EnableKeyRepeat(0, 0);
-    const playtest_outcome outcome =
-        play_test(file, model.state().number, has_playtest_inputs ? &playtest_inputs : nullptr);
+    const playtest_outcome outcome = play_test(level_text(model.state()), model.state().number,
+                                               has_playtest_inputs ? &playtest_inputs : nullptr);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY, KEY_REPEAT_INTERVAL);
-    std::remove(file.c_str());
     message(describe_playtest(outcome));
     if (!open_window()) {
         done = true;

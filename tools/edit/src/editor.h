@@ -71,7 +71,6 @@ class editor {
     editor_options options;
     level_model model;
     std::string path;
-    std::string folder; // the editor's own files: the pictures' and play-tests' levels
     demo playtest_inputs;
     bool has_playtest_inputs = false;
 

@@ -1,7 +1,11 @@
 #include "playtest.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "utils.h"
 
@@ -30,22 +34,18 @@ bool leave_requested(bool& closed) {
     return leave;
 }
 
-void stop_music(shell_state& shell) {
-    mixer_music().halt();
-    mixer_music().release(shell.music);
-    mixer_music().release(shell.old_music);
-    shell.music = nullptr;
-    shell.old_music = nullptr;
-}
-
 } // namespace
 
-playtest_outcome play_test(const std::string& level_file, int number, const demo* recorded) {
+playtest_outcome play_test(const std::string& level_text, int number, const demo* recorded) {
     playtest_outcome outcome;
-    Level level(level_file, screen);
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/level%02d.lvl", number);
+    Level level(name, screen);
     level.set_number(number);
     level.save_progress(false);
-    if (!level.load()) {
+    // On its own: its goal leads nowhere, whatever the folder holds.
+    level.play_alone();
+    if (!level.load_text(level_text)) {
         outcome.error = "the level cannot be loaded";
         return outcome;
     }
@@ -53,12 +53,11 @@ playtest_outcome play_test(const std::string& level_file, int number, const demo
         outcome.error = "the level has no start";
         return outcome;
     }
-    if (recorded != nullptr && recorded->arrived) {
-        level.step_enemies();
+    std::optional<Player> hero;
+    if (!begin_play(level, recorded != nullptr && recorded->arrived, hero, outcome.error)) {
+        return outcome;
     }
-    const SDL_Rect start = level.start_point();
-    Player player(start.x, start.y);
-    apply_final_level_rule(level, player);
+    Player& player = *hero;
 
     shell_state shell;
     shell.show_endings = false;
@@ -84,7 +83,6 @@ playtest_outcome play_test(const std::string& level_file, int number, const demo
             break;
         }
     }
-    stop_music(shell);
     return outcome;
 }
 

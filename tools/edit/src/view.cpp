@@ -38,23 +38,21 @@ Uint32 background_colour(int number) {
     return colours.bg_colours[((number % 5) + 5) % 5];
 }
 
-level_picture::level_picture(const std::string& folder) : file(folder + "/view.lvl") {}
-
 level_picture::~level_picture() {
     SDL_FreeSurface(picture);
 }
 
 SDL_Surface* level_picture::draw(const level_state& state) {
-    if (screen == nullptr || !replace_file_atomically(file, level_text(state))) {
+    if (screen == nullptr) {
         return nullptr;
     }
     quiet_output quiet;
     if (!level) {
-        level.reset(new Level(file, screen));
+        level.reset(new Level("levels/view.lvl", screen));
     }
     level->set_number(state.number);
     level->save_progress(false);
-    if (!level->load()) {
+    if (!level->load_text(level_text(state))) {
         return nullptr;
     }
     const int w = state.columns * SNAP_X;

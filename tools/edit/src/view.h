@@ -35,11 +35,10 @@ Uint32 background_colour(int number);
 
 // The level's cells as the game draws them, its invisible walls shown and
 // its enemies standing where they start: drawn by a Level of the game's
-// loaded from the state's own file text.
+// loaded from the state's own file text, in memory.
 class level_picture {
   public:
-    // The picture's level file is kept in folder.
-    explicit level_picture(const std::string& folder);
+    level_picture() = default;
     ~level_picture();
     level_picture(const level_picture&) = delete;
     level_picture& operator=(const level_picture&) = delete;
@@ -50,7 +49,6 @@ class level_picture {
     SDL_Surface* current() const { return picture; }
 
   private:
-    std::string file;
     std::unique_ptr<Level> level;
     SDL_Surface* picture = nullptr;
 };

@@ -8,9 +8,7 @@
 // The route's inputs, played through run_frame, leave the level through its
 // goal; the goal leads nowhere, whatever the folder holds.
 TEST(EditPlaytest, ADemoReachesTheGoalAndAShortOneStops) {
-    scratch_folder folder;
-    const std::string level = folder.file("level01.lvl");
-    write_file(level, read_file(fixture_path("hop.lvl")));
+    const std::string level = read_file(fixture_path("hop.lvl"));
     demo route;
     std::string error;
     ASSERT_TRUE(read_demo_file(fixture_path("hop-route.txt"), route, error)) << error;
@@ -30,9 +28,7 @@ TEST(EditPlaytest, ADemoReachesTheGoalAndAShortOneStops) {
 }
 
 TEST(EditPlaytest, ALevelWithoutAStartIsNotPlayed) {
-    scratch_folder folder;
-    const std::string level = folder.file("level03.lvl");
-    write_file(level, "32\n16\n1\n7\nNoStart\n");
+    const std::string level = "32\n16\n1\n7\nNoStart\n";
     const demo none;
     const playtest_outcome outcome = play_test(level, 3, &none);
     EXPECT_FALSE(outcome.played);

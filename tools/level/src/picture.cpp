@@ -9,6 +9,7 @@
 #include "constants.h"
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "session.h"
 
@@ -79,10 +80,12 @@ bool shoot_level(const std::string& level_file, const std::string& out, const sh
     const int named = number_from_name(level_file);
     level.set_number(options.number > 0 ? options.number : (named > 0 ? named : 1));
     level.save_progress(false);
-    if (!level.load()) {
-        error = "not a level the game can load";
+    level.load();
+    std::optional<Player> begun;
+    if (!begin_play(level, false, begun, error)) {
         return false;
     }
+    Player& hero = *begun;
     SDL_Surface* picture = SDL_SetVideoMode(level.wid(), level.ht(), 32, 0);
     if (picture == nullptr) {
         error = std::string("no surface of the level's size: ") + SDL_GetError();
@@ -90,9 +93,6 @@ bool shoot_level(const std::string& level_file, const std::string& out, const sh
     }
     screen = picture;
     level.set_target(picture);
-    const SDL_Rect start = level.start_point();
-    Player hero(start.x, start.y);
-    apply_final_level_rule(level, hero);
 
     const shell_state colours;
     SDL_FillRect(picture, nullptr, colours.bg_colours[level.num() % 5]);

@@ -2,8 +2,11 @@
 
 #include <SDL/SDL_ttf.h>
 
+#include <optional>
+
 #include "levels.h"
 #include "main.h"
+#include "play.h"
 #include "player.h"
 #include "session.h"
 
@@ -23,16 +26,12 @@ play_report play_demo(const std::string& level_file, const demo& recorded, FILE*
     Level level(level_file, screen);
     level.set_number(report.start_level);
     level.save_progress(false);
-    if (!level.load() || !level.has_start()) {
-        report.error = "not a level the game can play";
+    level.load();
+    std::optional<Player> hero;
+    if (!begin_play(level, recorded.arrived, hero, report.error)) {
         return report;
     }
-    if (recorded.arrived) {
-        level.step_enemies();
-    }
-    const SDL_Rect start = level.start_point();
-    Player player(start.x, start.y);
-    apply_final_level_rule(level, player);
+    Player& player = *hero;
     player.deaths = 0;
 
     shell_state shell;

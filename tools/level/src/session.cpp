@@ -16,6 +16,7 @@
 #include "constants.h"
 #include "files.h"
 #include "main.h"
+#include "play.h"
 
 namespace fs = std::filesystem;
 
@@ -99,10 +100,8 @@ play_session::play_session(const std::string& level_text, const session_options&
     level_number = options.number > 0 ? options.number : 1;
     exact_speeds = options.exact_speeds;
     arrival = options.arrived;
-    // The level lies alone in a folder of its own, under its number, beside
-    // the game's pictures (which give the objects their sizes) and nothing
-    // else: its goal finds no next level, no progress is saved, and with no
-    // font and no sounds there the hero's deaths cost no drawing.
+    // The game's pictures give the objects their sizes (the crab's is not
+    // one cell), so a level is played only where they are.
     std::error_code failed;
     const fs::path images = fs::absolute(data_file("images"), failed);
     if (failed || !fs::is_directory(images)) {
@@ -110,33 +109,13 @@ play_session::play_session(const std::string& level_text, const session_options&
                   " (ZESTREL_DATA names another data folder)";
         return;
     }
-    std::string pattern = (fs::temp_directory_path() / "zestrel-level-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        problem = "cannot make a temporary folder";
-        return;
-    }
-    folder = pattern;
-    fs::create_directories(folder + "/data/levels", failed);
-    fs::create_directory_symlink(images, folder + "/data/images", failed);
-    file = "data/levels/" + level_file_name(level_number);
-    {
-        std::ofstream out(folder + "/" + file, std::ios::binary);
-        out << level_text;
-        if (!out || failed) {
-            problem = "cannot write " + folder + "/" + file;
-            return;
-        }
-    }
-    previous_folder = fs::current_path().string();
-    previous_places = current_places();
-    fs::current_path(folder, failed);
-    game_places inside;
-    inside.data = "data";
-    use_places(inside);
-    world.reset(new Level(file, screen));
+    // Loaded from its text under the name its number gives it, played on
+    // its own: its goal finds no next level, and no progress is saved.
+    world.reset(new Level("levels/" + level_file_name(level_number), screen));
     world->set_number(level_number);
     world->save_progress(false);
-    if (!world->load()) {
+    world->play_alone();
+    if (!world->load_text(level_text)) {
         const level_contents read = read_level_text(level_text);
         problem = read.problems.empty() ? "not a level the game can load"
                                         : read.problems.front().message();
@@ -155,42 +134,29 @@ play_session::play_session(const std::string& level_text, const session_options&
         }
     }
     intern(taken_ids, taken_sets, std::vector<bool>(removables.size(), false));
-    pool = world->data_enemies();
-    for (enemy* e : pool) {
+    for (const enemy* e : world->loaded_enemies()) {
         SDL_Rect home = {static_cast<Sint16>(e->pos_x()), static_cast<Sint16>(e->pos_y()), 16, 16};
         enemy_homes.push_back(home);
     }
     compute_walks();
 
-    const SDL_Rect start = world->start_point();
-    hero.reset(new Player(start.x, start.y));
-    first.hero.x = start.x;
-    first.hero.y = start.y;
-    first.hero.lives =
-        options.lives >= 0 ? options.lives : (level_number == FINAL_LEVEL ? 0 : STARTING_LIVES);
-    first.alive = intern(alive_ids, alive_sets, std::vector<bool>(pool.size(), true));
+    // Arrival is in the walks' time, one step on: the level stays as loaded.
+    if (!begin_play(*world, false, hero, problem)) {
+        return;
+    }
+    if (options.lives >= 0) {
+        hero->lives = options.lives;
+    }
+    first.hero = hero->state();
+    first.alive =
+        intern(alive_ids, alive_sets, std::vector<bool>(world->loaded_enemies().size(), true));
     first.time = arrival ? 1 : 0;
     loaded = true;
 }
 
 play_session::~play_session() {
-    if (world) {
-        // The session, not the level, owns the enemies it lends it.
-        world->data_enemies().clear();
-    }
-    for (enemy* e : pool) {
-        delete e;
-    }
     hero.reset();
     world.reset();
-    std::error_code ignored;
-    if (!previous_folder.empty()) {
-        fs::current_path(previous_folder, ignored);
-        use_places(previous_places);
-    }
-    if (!folder.empty()) {
-        fs::remove_all(folder, ignored);
-    }
 }
 
 const char* const play_session::NO_START = "has no start";
@@ -236,6 +202,7 @@ void play_session::compute_walks() {
     // Enemies meet only walls and markers, which play never changes, so each
     // one's walk is fixed from the load: walked once here with the game's
     // own step, then looked up.
+    const std::vector<enemy*>& pool = world->loaded_enemies();
     walks.assign(pool.size(), walk());
     std::vector<std::unordered_map<uint64_t, long>> seen(pool.size());
     std::vector<bool> done(pool.size(), false);
@@ -306,19 +273,23 @@ long play_session::phase(long time) const {
     return phase_from + (time - phase_from) % phase_period;
 }
 
+const std::pair<unsigned int, int>& play_session::walk_place(size_t enemy_index, long time) const {
+    const walk& w = walks[enemy_index];
+    const long t = time < static_cast<long>(w.places.size())
+                       ? time
+                       : w.repeat_from + (time - w.repeat_from) % w.period;
+    return w.places[static_cast<size_t>(t)];
+}
+
 std::vector<play_session::enemy_place> play_session::enemies_at(const sim_state& state) const {
     std::vector<enemy_place> places;
     const std::vector<bool>& alive = alive_sets[state.alive];
     for (size_t i = 0; i < walks.size(); ++i) {
-        if (!alive[i]) {
-            continue;
+        if (alive[i]) {
+            const std::pair<unsigned int, int>& place = walk_place(i, state.time);
+            places.push_back({place.first, static_cast<unsigned int>(enemy_homes[i].y),
+                              place.second, static_cast<int>(i)});
         }
-        const walk& w = walks[i];
-        const long t = state.time < static_cast<long>(w.places.size())
-                           ? state.time
-                           : w.repeat_from + (state.time - w.repeat_from) % w.period;
-        places.push_back({w.places[t].first, static_cast<unsigned int>(enemy_homes[i].y),
-                          w.places[t].second, static_cast<int>(i)});
     }
     return places;
 }
@@ -361,17 +332,10 @@ state_key play_session::key(const sim_state& s) const {
 }
 
 void play_session::restore_lists(int taken_id) {
-    object_table& lists = world->data_complete();
-    if (lists_cleared) {
-        // A goal reached: the level emptied its lists looking for the next one.
-        lists = original;
-        world->objects_changed();
-        lists_cleared = false;
-        lists_taken = 0;
-    }
     if (lists_taken == taken_id) {
         return;
     }
+    object_table& lists = world->data_complete();
     const std::vector<bool>& taken = taken_sets[taken_id];
     for (const kind_info& k : KINDS) {
         if (k.removable) {
@@ -391,16 +355,18 @@ void play_session::restore_lists(int taken_id) {
 }
 
 void play_session::restore_enemies(const sim_state& state) {
-    std::vector<enemy*>& list = world->data_enemies();
-    list.clear();
-    for (const enemy_place& place : enemies_at(state)) {
-        enemy*& e = pool[place.index];
-        if (e == nullptr) {
-            // The hero ate this one in another branch of the search.
-            e = new enemy(enemy_homes[place.index].x, enemy_homes[place.index].y);
+    // The level owns every enemy it loaded; the walking ones go back on its
+    // list where their walks have them at this time.
+    const std::vector<enemy*>& pool = world->loaded_enemies();
+    const std::vector<bool>& alive = alive_sets[state.alive];
+    std::vector<enemy*>& walking = world->data_enemies();
+    walking.clear();
+    for (size_t i = 0; i < pool.size(); ++i) {
+        if (alive[i]) {
+            const std::pair<unsigned int, int>& place = walk_place(i, state.time);
+            pool[i]->place(place.first, place.second);
+            walking.push_back(pool[i]);
         }
-        e->place(place.x, place.dir);
-        list.push_back(e);
     }
 }
 
@@ -408,19 +374,7 @@ void play_session::restore(const sim_state& state) {
     restore_lists(state.taken);
     restore_enemies(state);
     world->set_number(level_number);
-    Player& p = *hero;
-    p.x = state.hero.x;
-    p.y = state.hero.y;
-    p.xvel = state.hero.xvel;
-    p.yvel = state.hero.yvel;
-    p.on_ground = state.hero.on_ground;
-    p.hint_pressed = state.hero.hint_pressed;
-    p.form = state.hero.form;
-    p.keys = state.hero.keys;
-    p.lives = state.hero.lives;
-    p.finished = false;
-    p.game_over = false;
-    p.level_broken = false;
+    hero->restore(state.hero);
 }
 
 int play_session::read_taken() {
@@ -455,13 +409,15 @@ size_t play_session::removables_left() const {
 }
 
 int play_session::read_alive() {
-    const std::vector<enemy*>& list = world->data_enemies();
+    const std::vector<enemy*>& pool = world->loaded_enemies();
+    const std::vector<enemy*>& walking = world->data_enemies();
     std::vector<bool> alive(pool.size(), false);
-    for (size_t i = 0; i < pool.size(); ++i) {
-        for (enemy* e : list) {
-            if (e == pool[i]) {
-                alive[i] = pool[i] != nullptr;
-            }
+    // The walking list keeps the pool's order: one pass over both.
+    size_t w = 0;
+    for (size_t i = 0; i < pool.size() && w < walking.size(); ++i) {
+        if (walking[w] == pool[i]) {
+            alive[i] = true;
+            ++w;
         }
     }
     return intern(alive_ids, alive_sets, alive);
@@ -470,58 +426,22 @@ int play_session::read_alive() {
 step_result play_session::step(const sim_state& from, const frame_input& input, sim_state& to) {
     restore(from);
     Player& p = *hero;
-    const std::vector<enemy*> lent = world->data_enemies();
+    const size_t walking = world->data_enemies().size();
     const size_t removable_count = removables_left();
     feed_input(input, *world, p);
     p.move(world.get());
 
-    to.hero.x = p.x;
-    to.hero.y = p.y;
-    to.hero.xvel = p.xvel;
-    to.hero.yvel = p.yvel;
-    to.hero.on_ground = p.on_ground;
-    to.hero.hint_pressed = p.hint_pressed;
-    to.hero.form = p.form;
-    to.hero.keys = p.keys;
-    to.hero.lives = p.lives;
+    to.hero = p.state();
     to.time = from.time + 1;
-
-    if (p.finished || p.level_broken || world->num() != level_number) {
-        // The level looked for the next one and let go of its enemies.
-        for (enemy* e : lent) {
-            for (enemy*& owned : pool) {
-                if (owned == e) {
-                    owned = nullptr;
-                }
-            }
-        }
-        world->data_enemies().clear();
-        lists_cleared = true;
-        world->set_number(level_number);
-        to.taken = from.taken;
-        to.alive = from.alive;
+    to.taken = from.taken;
+    to.alive = from.alive;
+    if (p.finished || p.level_broken) {
         return STEP_GOAL;
     }
-
-    to.alive = from.alive;
-    if (world->data_enemies().size() != lent.size()) {
-        // Eaten by a French hero, and deleted by the move.
-        for (enemy* e : lent) {
-            bool still = false;
-            for (enemy* now : world->data_enemies()) {
-                still = still || now == e;
-            }
-            if (!still) {
-                for (enemy*& owned : pool) {
-                    if (owned == e) {
-                        owned = nullptr;
-                    }
-                }
-            }
-        }
+    if (world->data_enemies().size() != walking) {
+        // Eaten by a French hero: off the level's list.
         to.alive = read_alive();
     }
-    to.taken = from.taken;
     if (removables_left() != removable_count) {
         to.taken = read_taken();
         lists_taken = to.taken;

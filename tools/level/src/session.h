@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,19 +16,6 @@
 #include "levels.h"
 #include "player.h"
 #include "utils.h"
-
-// What the hero carries from frame to frame.
-struct hero_state {
-    int x = 0;
-    int y = 0;
-    float xvel = 0.0f;
-    float yvel = 0.0f;
-    bool on_ground = false;
-    bool hint_pressed = false;
-    int form = NORMAL;
-    int keys = 0;
-    int lives = 10;
-};
 
 // One moment of play: the hero, what is gone from the level and when.
 struct sim_state {
@@ -68,8 +56,8 @@ struct session_options {
     bool exact_speeds = false;
 };
 
-// While a session lives, the working directory is a folder of its own:
-// paths given to anything else meanwhile must not be relative.
+// A level loaded from its text and played on its own: nothing is written,
+// and the working directory is left alone.
 class play_session {
   public:
     // The level's text, as a level file holds it.
@@ -126,6 +114,8 @@ class play_session {
     void restore(const sim_state& state);
     void restore_lists(int taken_id);
     void restore_enemies(const sim_state& state);
+    // Where an enemy's walk has it at a time since the load: x and direction.
+    const std::pair<unsigned int, int>& walk_place(size_t enemy_index, long time) const;
     int read_taken();
     // How many objects of the removable kinds the level's lists hold now.
     size_t removables_left() const;
@@ -141,12 +131,8 @@ class play_session {
     int level_number = 1;
     bool arrival = false;
     bool exact_speeds = false;
-    std::string folder;
-    std::string previous_folder;
-    game_places previous_places;
-    std::string file;
     std::unique_ptr<Level> world;
-    std::unique_ptr<Player> hero;
+    std::optional<Player> hero;
     sim_state first;
 
     object_table original;
@@ -159,10 +145,7 @@ class play_session {
     std::map<std::vector<bool>, int> taken_ids;
     std::vector<std::vector<bool>> taken_sets;
     int lists_taken = 0;
-    bool lists_cleared = false;
 
-    // Enemies stay the session's: the level's list is filled from here.
-    std::vector<enemy*> pool;
     std::vector<SDL_Rect> enemy_homes;
     std::map<std::vector<bool>, int> alive_ids;
     std::vector<std::vector<bool>> alive_sets;
