@@ -407,6 +407,73 @@ TEST(PlayerDrawing, TheCounterReadsOnAnyWall) {
     SDL_FreeSurface(wall);
 }
 
+// What a search saves and restores is the whole of the hero that play
+// changes: a field left out of the state, or out of its restore, comes back
+// as the hero last had it instead.
+TEST(PlayerState, RestoredTheHeroIsAsSaved) {
+    World world(room());
+    auto hero = world.hero(16, 16);
+    hero_state saved;
+    saved.x = 37;
+    saved.y = 21;
+    saved.xvel = -2.5f;
+    saved.yvel = 4.25f;
+    saved.on_ground = true;
+    saved.touched = SPRING;
+    saved.form = SHADED;
+    saved.keys = 3;
+    saved.lives = 4;
+    saved.hint_pressed = true;
+    saved.finished = true;
+    saved.game_over = true;
+    saved.crab_flipped = true;
+    saved.level_broken = true;
+    saved.deaths = 6;
+    saved.box = {37, 20, 16, 16};
+    hero->restore(saved);
+    const hero_state now = hero->state();
+    EXPECT_EQ(now.x, 37);
+    EXPECT_EQ(now.y, 21);
+    EXPECT_EQ(now.xvel, -2.5f);
+    EXPECT_EQ(now.yvel, 4.25f);
+    EXPECT_TRUE(now.on_ground);
+    EXPECT_EQ(now.touched, SPRING);
+    EXPECT_EQ(now.form, SHADED);
+    EXPECT_EQ(now.keys, 3);
+    EXPECT_EQ(now.lives, 4);
+    EXPECT_TRUE(now.hint_pressed);
+    EXPECT_TRUE(now.finished);
+    EXPECT_TRUE(now.game_over);
+    EXPECT_TRUE(now.crab_flipped);
+    EXPECT_TRUE(now.level_broken);
+    EXPECT_EQ(now.deaths, 6);
+    EXPECT_EQ(now.box.y, 20);
+    // The counter follows the lives it was given back.
+    EXPECT_TRUE(shows_text(hero->lives_text, "Lives: 4"));
+
+    // Played on from a saved state twice, the hero goes the same way.
+    hero->restore(hero_state());
+    hero->warp(16, 16);
+    const hero_state start = hero->state();
+    std::vector<hero_state> first;
+    for (int pass = 0; pass < 2; ++pass) {
+        hero->restore(start);
+        frame_input run;
+        run.right = true;
+        for (int frame = 0; frame < 30; ++frame) {
+            run.presses.assign(frame % 9 == 0 ? 1 : 0, PRESS_JUMP);
+            hero->take_input(run);
+            world.frame(*hero);
+            if (pass == 0) {
+                first.push_back(hero->state());
+            } else {
+                EXPECT_EQ(hero->state().x, first[frame].x) << "frame " << frame;
+                EXPECT_EQ(hero->state().yvel, first[frame].yvel) << "frame " << frame;
+            }
+        }
+    }
+}
+
 TEST(PlayerLives, TheEleventhDeathEndsTheGame) {
     World world(room());
     auto hero = world.hero(16, 16);
