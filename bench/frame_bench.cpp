@@ -26,7 +26,8 @@
 
 #include "demo.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 #include "player.h"
 #include "session.h"
@@ -399,7 +400,8 @@ void set_up() {
     fs::current_path(ZESTREL_SOURCE_DIR);
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER);
     TTF_Init();
-    open_sound(SOUND_OPEN_WAIT_MS);
+    std::string no_sound;
+        open_sound(SOUND_OPEN_WAIT_MS, nullptr, no_sound);
     screen = SDL_SetVideoMode(640, 480, 32, 0);
     char folder[] = "/tmp/zestrel-bench-XXXXXX";
     scratch = mkdtemp(folder) ? folder : "/tmp";

@@ -5,12 +5,8 @@
 
 #include <vector>
 
+#include "grid.h"
 #include "timer.h"
-
-// One list of rectangles per tile kind, indexed by the kind.
-typedef std::vector<std::vector<SDL_Rect>> object_table;
-
-class object_grid;
 
 // A hungry little creature that paces along one row, one pixel per frame,
 // turning back at walls and markers.

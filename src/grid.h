@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "enemies.h"
+// One list of rectangles per tile kind, indexed by the kind.
+typedef std::vector<std::vector<SDL_Rect>> object_table;
 
 // Which objects of each kind reach into each cell of a level, so that a
 // contact test looks at the few objects near a rectangle instead of whole

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "files.h"
-#include "main.h"
+#include "music.h"
 #include "pad.h"
 #include "platform.h"
 #include "sound.h"

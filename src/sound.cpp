@@ -1,12 +1,12 @@
 #include "sound.h"
 
+#include <SDL/SDL.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
-
-#include "utils.h"
 
 const Uint32 SOUND_OPEN_WAIT_MS = 3000;
 
@@ -43,12 +43,12 @@ void open_device() {
     d.changed.notify_all();
 }
 
-// Waits in short steps; Ctrl+C or kill cuts a wait short where it may.
+// Waits in short steps, so that stop_waiting (when given) can cut it short.
 bool wait_for(std::unique_lock<std::mutex>& hold, Uint32 wait_ms, bool (*done)(),
-              bool cut_by_termination) {
+              bool (*stop_waiting)()) {
     device& d = the_device();
     for (Uint32 waited = 0; !done(); waited += POLL_MS) {
-        if (waited >= wait_ms || (cut_by_termination && termination_requested())) {
+        if (waited >= wait_ms || (stop_waiting != nullptr && stop_waiting())) {
             return false;
         }
         d.changed.wait_for(hold, std::chrono::milliseconds(POLL_MS));
@@ -58,7 +58,7 @@ bool wait_for(std::unique_lock<std::mutex>& hold, Uint32 wait_ms, bool (*done)()
 
 } // namespace
 
-bool open_sound(Uint32 wait_ms) {
+bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure) {
     device& d = the_device();
     std::unique_lock<std::mutex> hold(d.lock);
     d.state = OPENING;
@@ -66,14 +66,14 @@ bool open_sound(Uint32 wait_ms) {
     std::thread(open_device).detach();
     hold.lock();
     if (!wait_for(
-            hold, wait_ms, [] { return the_device().state != OPENING; }, true)) {
+            hold, wait_ms, [] { return the_device().state != OPENING; }, stop_waiting)) {
         d.state = ABANDONED;
-        say("Mix Audio failed to init: the sound device did not answer within " +
-            std::to_string(wait_ms) + " ms; playing without sound.\n");
+        failure = "the sound device did not answer within " + std::to_string(wait_ms) +
+                  " ms; playing without sound.";
         return false;
     }
     if (d.state == FAILED) {
-        say("Mix Audio failed to init: " + d.error + "\n");
+        failure = d.error;
         return false;
     }
     return true;
@@ -133,7 +133,7 @@ void close_sdl(int status) {
         }).detach();
         hold.lock();
         if (!wait_for(
-                hold, SOUND_CLOSE_WAIT_MS, [] { return the_device().closed; }, false)) {
+                hold, SOUND_CLOSE_WAIT_MS, [] { return the_device().closed; }, nullptr)) {
             d.state = ABANDONED;
         }
     }

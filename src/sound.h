@@ -12,10 +12,10 @@
 extern const Uint32 SOUND_OPEN_WAIT_MS;
 
 // Opens the mixer (22050 Hz, 16-bit stereo) on a thread of its own and waits
-// for it at most wait_ms, and no longer once Ctrl+C or kill came. False,
-// after a message, when there is no sound; a device that did not answer in
-// time is never touched again.
-bool open_sound(Uint32 wait_ms);
+// for it at most wait_ms, and no longer once stop_waiting says so (Ctrl+C or
+// kill came). False, with why in failure, when there is no sound; a device
+// that did not answer in time is never touched again.
+bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure);
 
 // Whether the game may use the mixer: it opened, and in time.
 bool sound_on();

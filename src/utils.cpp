@@ -17,6 +17,10 @@
 #include "sound.h"
 #include "window.h"
 
+SDL_Surface* screen = nullptr;
+SDL_Event evt;
+Uint8* keystate = nullptr;
+
 myvmode game_mode = {640, 480, 32};
 myvmode title_mode = {800, 600, 32};
 
@@ -156,7 +160,10 @@ bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode) {
         say("TTF failed to init.\n");
         return false;
     }
-    open_sound(SOUND_OPEN_WAIT_MS);
+    std::string no_sound;
+    if (!open_sound(SOUND_OPEN_WAIT_MS, termination_requested, no_sound)) {
+        say("Mix Audio failed to init: " + no_sound + "\n");
+    }
     // Before the first window, which takes its icon when it opens.
     set_window_icon(data_file("images/zestrel.bmp"));
     *surface = set_window(mode.width, mode.height, mode.bpp, SDL_RESIZABLE);

@@ -5,6 +5,12 @@
 
 #include <string>
 
+// The display surface (replaced by every window change), the event being
+// handled and the keyboard state fetched once per frame.
+extern SDL_Surface* screen;
+extern SDL_Event evt;
+extern Uint8* keystate;
+
 // A video mode: width, height and bits per pixel.
 struct myvmode {
     int width;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo.h"
+#include "main.h"
 #include "levels_replay.h"
 #include "shell_play.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files.h"
+#include "main.h"
 #include "pad.h"
 #include "screens.h"
 #include "shell_play.h"

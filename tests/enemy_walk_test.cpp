@@ -5,7 +5,7 @@
 
 #include "constants.h"
 #include "enemies.h"
-#include "main.h"
+#include "utils.h"
 #include "test_support.h"
 #include "timer.h"
 

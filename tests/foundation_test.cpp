@@ -7,7 +7,6 @@
 #include <csignal>
 
 #include "levels.h"
-#include "main.h"
 #include "sound.h"
 #include "test_support.h"
 #include "timer.h"
@@ -175,7 +174,8 @@ TEST(SdlInit, NoSoundDeviceIsReportedButNotFatal) {
         text = out.text();
     }
     SDL_CloseAudio();
-    open_sound(SOUND_OPEN_WAIT_MS);
+    std::string no_sound;
+        open_sound(SOUND_OPEN_WAIT_MS, nullptr, no_sound);
 
     EXPECT_TRUE(up);
     ASSERT_NE(window, nullptr);

@@ -10,7 +10,8 @@
 
 #include "grid.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "player.h"
 #include "test_support.h"
 

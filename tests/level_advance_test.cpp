@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "levels.h"
-#include "main.h"
 #include "test_support.h"
 #include "utils.h"
 

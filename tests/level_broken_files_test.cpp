@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "levels.h"
-#include "main.h"
+#include "utils.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

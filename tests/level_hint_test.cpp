@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "levels.h"
-#include "main.h"
+#include "utils.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,8 @@
 
 #include "demo.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 #include "player.h"
 #include "test_support.h"

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "main.h"
 #include "platform.h"
 #include "screens.h"
 #include "shell_play.h"

@@ -17,7 +17,8 @@
 
 #include "files.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "player.h"
 #include "screens.h"
 #include "shell_play.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "music.h"
 
 class FakeMixer {
   public:

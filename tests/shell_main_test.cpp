@@ -3,6 +3,7 @@
 
 #include "checkpoint.h"
 #include "levels_replay.h"
+#include "main.h"
 #include "shell_play.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 #include "player.h"
 #include "shell_fake_mixer.h"

@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "music.h"
+#include "utils.h"
 #include "player.h"
 #include "shell_play.h"
 #include "test_support.h"

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "main.h"
+#include "utils.h"
 #include "sound.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,8 @@ class SdlEnvironment : public ::testing::Environment {
         ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(TTF_Init(), 0);
         // The dummy audio driver may or may not open; the game copes either way.
-        open_sound(SOUND_OPEN_WAIT_MS);
+        std::string no_sound;
+        open_sound(SOUND_OPEN_WAIT_MS, nullptr, no_sound);
         ASSERT_NE(reset_screen(640, 480), nullptr) << SDL_GetError();
     }
     void TearDown() override { SDL_Quit(); }

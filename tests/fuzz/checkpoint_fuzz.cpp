@@ -12,7 +12,7 @@
 
 #include "checkpoint.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
 
 namespace {
 

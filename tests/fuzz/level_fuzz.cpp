@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "levels.h"
-#include "main.h"
+#include "utils.h"
 #include "player.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "checkpoint.h"
 #include "files.h"
 #include "level_io.h"
-#include "main.h"
 #include "playtest.h"
 #include "utils.h"
 #include "window.h"

@@ -5,7 +5,6 @@
 #include "demo.h"
 #include "editor.h"
 #include "files.h"
-#include "main.h"
 #include "sound.h"
 #include "utils.h"
 #include "window.h"

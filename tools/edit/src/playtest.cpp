@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
 #include "play.h"
 #include "player.h"
 #include "utils.h"

@@ -5,7 +5,7 @@
 
 #include "checkpoint.h"
 #include "files.h"
-#include "main.h"
+#include "shell.h"
 #include "session.h"
 #include "utils.h"
 

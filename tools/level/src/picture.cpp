@@ -8,7 +8,8 @@
 
 #include "constants.h"
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 #include "player.h"
 #include "session.h"

@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "levels.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 #include "player.h"
 #include "session.h"

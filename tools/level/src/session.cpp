@@ -15,7 +15,8 @@
 
 #include "constants.h"
 #include "files.h"
-#include "main.h"
+#include "shell.h"
+#include "utils.h"
 #include "play.h"
 
 namespace fs = std::filesystem;
