@@ -1,5 +1,5 @@
-// Bytes as a level file, loaded by the game's own loader, then a few frames
-// of the real code on the result: the enemies step, the hero moves and
+// Bytes as a level file's text, loaded by the game's own loader, then a few
+// frames of the real code on the result: the enemies step, the hero moves and
 // everything is drawn. Any crash, leak of control or runaway work is a find.
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "levels.h"
-#include "utils.h"
 #include "player.h"
+#include "utils.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ std::string folder_made;
 std::string level_file;
 std::ostringstream swallowed;
 
-// The folder and what the runs left in it go when the fuzzer ends.
+// The folder goes when the fuzzer ends.
 void remove_folder() {
-    for (const char* name : {"/level01.lvl", "/level02.lvl"}) {
-        std::remove((folder_made + name).c_str());
-    }
     rmdir(folder_made.c_str());
 }
 
@@ -61,50 +59,59 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* out = std::fopen(level_file.c_str(), "wb");
-    if (out == nullptr) {
-        std::abort();
-    }
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     swallowed.str("");
 
     // Loading the pictures is most of the work, so the Level is kept while
-    // it is as new: a goal moves it on to the next file, a crab flips it.
+    // it is as new (a crab flipped changes its picture), and so is the hero,
+    // begun afresh each time from the state it was made with.
     static Level* kept = nullptr;
-    if (kept == nullptr || kept->num() != 1) {
-        delete kept;
+    static std::optional<Player> hero;
+    static hero_state fresh;
+    if (kept == nullptr) {
         kept = new Level(level_file, screen);
+        // Its goal leads nowhere: the frames after it need no file.
+        kept->play_alone();
     }
     Level& level = *kept;
+    level.set_number(1);
     // Any size is loaded, but only levels no larger than a game window are
     // played: drawing a level keeps a picture of it whole, and one of 4096
     // pixels a side (64 MB) made an input take two seconds.
-    const bool window_sized = level.load() && level.wid() <= 800 && level.ht() <= 480;
+    const bool window_sized = level.load_text(text) && level.wid() <= 800 && level.ht() <= 480;
     if (window_sized) {
         const SDL_Rect start = level.start_point();
-        Player hero(start.x, start.y);
-        static Uint8 keys[SDLK_LAST];
-        SDL_Event press = {};
-        press.type = SDL_KEYDOWN;
+        if (!hero) {
+            hero.emplace(start.x, start.y);
+            fresh = hero->state();
+        }
+        hero_state begin = fresh;
+        begin.x = begin.box.x = start.x;
+        begin.y = begin.box.y = start.y;
+        hero->restore(begin);
         // The input's last byte picks a few moves, so jumps and hints are tried too.
         const Uint8 moves = size > 0 ? data[size - 1] : 0;
-        for (int frame = 0; frame < 4 && hero.end_game() == GAME_ON; ++frame) {
-            keys[SDLK_RIGHT] = (moves >> frame) & 1;
-            keys[SDLK_LEFT] = (moves >> (frame + 4)) & 1;
-            press.key.keysym.sym = frame % 2 == 0 ? SDLK_SPACE : SDLK_q;
-            hero.handle_events(&press);
-            hero.handle_input(keys);
-            hero.move(&level);
+        frame_input input;
+        for (int frame = 0; frame < 4 && hero->end_game() == GAME_ON; ++frame) {
+            input.right = (moves >> frame) & 1;
+            input.left = (moves >> (frame + 4)) & 1;
+            input.presses.assign(1, frame % 2 == 0 ? PRESS_JUMP : PRESS_HINT);
+            hero->take_input(input);
+            hero->move(&level);
+            // Drawn once, in the last frame: the drawing is the same code
+            // every frame, and drawing every cell was most of an input's time.
+            if (frame < 3) {
+                level.step_enemies();
+                continue;
+            }
             SDL_FillRect(screen, nullptr, 0);
             level.display();
-            hero.display(screen);
+            hero->display(screen);
         }
-        if (hero.crab_flipped) {
+        if (hero->crab_flipped) {
             delete kept;
             kept = nullptr;
         }
     }
-    std::remove((level_file.substr(0, level_file.size() - 6) + "02.lvl").c_str());
     return 0;
 }
