@@ -1,3 +1,4 @@
+// Checkpoint words and the atomic write of the checkpoint file.
 #include "checkpoint.h"
 
 #include <algorithm>

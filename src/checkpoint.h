@@ -1,3 +1,4 @@
+// Checkpoint words and the atomic write of the checkpoint file.
 #ifndef ZESTREL_CHECKPOINT_H
 #define ZESTREL_CHECKPOINT_H
 

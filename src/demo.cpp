@@ -1,3 +1,4 @@
+// Demos: a recorded frame-by-frame input, its text form, and playing it back.
 #include "demo.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Demos: a recorded frame-by-frame input, its text form, and playing it back.
 #ifndef ZESTREL_DEMO_H
 #define ZESTREL_DEMO_H
 

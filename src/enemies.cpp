@@ -1,3 +1,4 @@
+// The walking enemy: its step between walls and markers, and its drawing.
 #include "enemies.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The walking enemy.
 #ifndef ZESTREL_ENEMIES_H
 #define ZESTREL_ENEMIES_H
 

@@ -1,3 +1,4 @@
+// Where the game's data lies and where the player's files go.
 #include "files.h"
 
 #include <sys/stat.h>

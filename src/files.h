@@ -1,3 +1,4 @@
+// Where the game's data lies and where the player's files go.
 #ifndef ZESTREL_FILES_H
 #define ZESTREL_FILES_H
 

@@ -1,3 +1,4 @@
+// The objects by cell, so contact tests look at the few objects near a box.
 #include "grid.h"
 
 #include <algorithm>

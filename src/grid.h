@@ -1,3 +1,4 @@
+// The objects by cell, for contact tests that look only near a box.
 #ifndef ZESTREL_GRID_H
 #define ZESTREL_GRID_H
 

@@ -1,3 +1,4 @@
+// The hint signs' texts and the hint screen.
 #include <SDL/SDL_ttf.h>
 
 #include "files.h"

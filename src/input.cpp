@@ -1,3 +1,4 @@
+// What the keys mean: an event as a press, the held run keys.
 #include "input.h"
 
 press_kind classify_event(const SDL_Event& event, const Uint8* keys) {

@@ -1,3 +1,4 @@
+// The level: loading and checking its file, drawing it, its world changes, advance.
 #include "levels.h"
 
 #include <algorithm>
@@ -196,6 +197,19 @@ static bool read_size(level_words& in, level_contents& read, const char* what, i
 bool valid_level_name(const std::string& name) {
     // The reader takes the last word: a space would cut the name short.
     return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+std::string level_file_text(int width, int height, const std::vector<std::vector<int>>& columns,
+                            const std::string& name) {
+    std::string text = std::to_string(width) + "\n" + std::to_string(height) + "\n";
+    for (const std::vector<int>& column : columns) {
+        for (size_t r = 0; r < column.size(); ++r) {
+            text += std::to_string(column[r]);
+            text += r + 1 < column.size() ? " " : "";
+        }
+        text += "\n";
+    }
+    return text + name + "\n";
 }
 
 level_contents read_level_file(std::istream& stream) {

@@ -1,3 +1,4 @@
+// The level: its cells, objects and enemies, loaded from a file or text.
 #ifndef ZESTREL_LEVELS_H
 #define ZESTREL_LEVELS_H
 
@@ -19,6 +20,11 @@ extern const int MAX_ENEMIES;
 
 // A name the game reads back as written: one word of printable characters.
 bool valid_level_name(const std::string& name);
+
+// A level file's text, as the reader takes it: the width and the height in
+// pixels, a line per column of its cells from the top down, the name.
+std::string level_file_text(int width, int height, const std::vector<std::vector<int>>& columns,
+                            const std::string& name);
 
 // One fault found while reading a level file. Faults of a cell name its
 // column and row; faults of the whole file have column -1.

@@ -1,3 +1,4 @@
+// The process's start: options, SDL, the title, the first level, the frame loop.
 #include "main.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Level music: the tunes, their check before the mixer gets them, the calls' table.
 #include "music.h"
 
 #include "constants.h"

@@ -1,3 +1,4 @@
+// The game's command line and its --help.
 #include "options.h"
 
 #include <iostream>

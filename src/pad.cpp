@@ -1,3 +1,4 @@
+// Gamepads, read as the keyboard: buttons as presses, stick and pad as run keys.
 #include "pad.h"
 
 #include <vector>

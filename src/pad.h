@@ -1,3 +1,4 @@
+// Gamepads, read as the keyboard.
 #ifndef ZESTREL_PAD_H
 #define ZESTREL_PAD_H
 

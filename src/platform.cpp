@@ -1,3 +1,4 @@
+// What differs by platform: the winning letter's viewer, the X desktop around the window.
 #include "platform.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// What differs by platform: the letter's viewer, the desktop around the window.
 #ifndef ZESTREL_PLATFORM_H
 #define ZESTREL_PLATFORM_H
 

@@ -1,3 +1,4 @@
+// The start of play on a level, shared by the game, its tools and its tests.
 #include "play.h"
 
 #include "constants.h"

@@ -1,3 +1,4 @@
+// The hero: input, physics and contacts, lives, animation and drawing.
 #include "player.h"
 
 #include <SDL/SDL_ttf.h>

@@ -1,3 +1,4 @@
+// The hero.
 #ifndef ZESTREL_PLAYER_H
 #define ZESTREL_PLAYER_H
 

@@ -1,3 +1,4 @@
+// The title, controls, winning and game-over screens.
 #include "screens.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The title, controls, winning and game-over screens.
 #ifndef ZESTREL_SCREENS_H
 #define ZESTREL_SCREENS_H
 

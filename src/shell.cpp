@@ -1,3 +1,4 @@
+// The frame: input, move, level change, music, the game's end, drawing, pace.
 #include "shell.h"
 
 #include <algorithm>

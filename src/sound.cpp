@@ -1,3 +1,4 @@
+// The sound device: opened with a bounded wait, let go of at the end.
 #include "sound.h"
 
 #include <SDL/SDL.h>

@@ -1,3 +1,4 @@
+// The millisecond stopwatch and the clock it reads.
 #include "timer.h"
 
 static tick_source current_source = SDL_GetTicks;

@@ -1,3 +1,4 @@
+// The millisecond stopwatch.
 #ifndef ZESTREL_TIMER_H
 #define ZESTREL_TIMER_H
 

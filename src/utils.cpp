@@ -1,3 +1,4 @@
+// SDL's start, pictures, bounded file reads, whole numbers, messages, signals.
 #include "utils.h"
 
 #include <SDL/SDL_image.h>

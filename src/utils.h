@@ -1,3 +1,4 @@
+// The utilities every unit stands on.
 #ifndef ZESTREL_UTILS_H
 #define ZESTREL_UTILS_H
 

@@ -1,3 +1,4 @@
+// The window: its scale, its place on the desktop, full screen, its icon.
 #include "window.h"
 
 #include <algorithm>

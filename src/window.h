@@ -1,3 +1,4 @@
+// The game's window.
 #ifndef ZESTREL_WINDOW_H
 #define ZESTREL_WINDOW_H
 

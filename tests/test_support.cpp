@@ -12,8 +12,9 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "utils.h"
+#include "levels.h"
 #include "sound.h"
+#include "utils.h"
 
 namespace fs = std::filesystem;
 
@@ -136,18 +137,7 @@ CaptureStdout::~CaptureStdout() {
 
 std::string level_text(int width, int height, const std::vector<std::vector<int>>& columns,
                        const std::string& name) {
-    std::ostringstream out;
-    out << width << "\n" << height << "\n";
-    for (const auto& column : columns) {
-        const char* separator = "";
-        for (int cell : column) {
-            out << separator << cell;
-            separator = " ";
-        }
-        out << "\n";
-    }
-    out << name << "\n";
-    return out.str();
+    return level_file_text(width, height, columns, name);
 }
 
 Uint32 pixel_rgb(SDL_Surface* surface, int x, int y) {

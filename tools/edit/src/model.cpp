@@ -26,15 +26,7 @@ level_state empty_level(int columns, int rows, const std::string& name) {
 }
 
 std::string level_text(const level_state& state) {
-    std::string text =
-        std::to_string(state.columns * SNAP_X) + "\n" + std::to_string(state.rows * SNAP_Y) + "\n";
-    for (int c = 0; c < state.columns; ++c) {
-        for (int r = 0; r < state.rows; ++r) {
-            text += std::to_string(state.cells[c][r]);
-            text += r + 1 < state.rows ? " " : "\n";
-        }
-    }
-    return text + state.name + "\n";
+    return level_file_text(state.columns * SNAP_X, state.rows * SNAP_Y, state.cells, state.name);
 }
 
 std::vector<sign_place> signs_of(const level_state& state) {

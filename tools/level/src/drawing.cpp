@@ -62,14 +62,13 @@ bool drawing_to_level(const std::string& drawing, std::string& level_text, std::
         return false;
     }
     const size_t width = rows[0].size();
-    std::string text =
-        std::to_string(width * SNAP_X) + "\n" + std::to_string(rows.size() * SNAP_Y) + "\n";
+    std::vector<std::vector<int>> columns(width, std::vector<int>(rows.size()));
     for (size_t column = 0; column < width; ++column) {
         for (size_t r = 0; r < rows.size(); ++r) {
-            text += std::to_string(kind_of_drawing(rows[r][column]));
-            text += r + 1 < rows.size() ? " " : "\n";
+            columns[column][r] = kind_of_drawing(rows[r][column]);
         }
     }
-    level_text = text + name + "\n";
+    level_text = level_file_text(static_cast<int>(width) * SNAP_X,
+                                 static_cast<int>(rows.size()) * SNAP_Y, columns, name);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "constants.h"
+#include "levels.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ std::string stress_level(int width, int height, int enemies) {
         }
         walk_rows.push_back(r - 1);
     }
-    // One row stays the hero's: above the fall-out line at 480 (below it
-    // the hero would die every frame), on a floor of its own, with no lane.
-    const int hero_row = std::min(rows - 2, 480 / SNAP_Y - 2);
+    // One row stays the hero's: above the fall-out line (below it the hero
+    // would die every frame), on a floor of its own, with no lane.
+    const int hero_row = std::min(rows - 2, FALL_OUT_Y / SNAP_Y - 2);
     for (int c = 1; c < columns - 1; ++c) {
         grid[c][hero_row + 1] = WALL;
         grid[c][hero_row] = NOTHING;
@@ -71,11 +72,5 @@ std::string stress_level(int width, int height, int enemies) {
     }
     grid[1][hero_row] = START;
     grid[columns - 2][hero_row] = GOAL;
-    std::string text = std::to_string(width) + "\n" + std::to_string(height) + "\n";
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            text += std::to_string(grid[c][r]) + (r + 1 < rows ? " " : "\n");
-        }
-    }
-    return text + "Stress\n";
+    return level_file_text(width, height, grid, "Stress");
 }
