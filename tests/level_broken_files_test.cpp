@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "levels.h"
-#include "utils.h"
 #include "test_support.h"
+#include "utils.h"
 
 namespace fs = std::filesystem;
 
@@ -107,19 +107,23 @@ TEST(LevelBrokenFiles, UnusableSizeRefusesTheFile) {
 struct Mended {
     const char* what;
     std::string text;
-    const char* message; // empty: no problem to report
+    std::string message; // empty: no problem to report
     const char* cells;
     const char* name;
 };
+
+// The first value past the tile kinds, whatever kinds there are.
+const std::string PAST_KINDS = std::to_string(TYPES);
 
 // Bad cells are read as empty space, so the level still loads with every
 // cell a tile kind and the objects agree with the grid.
 TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
     const Mended cases[] = {
-        {"cell above the kinds", "48\n32\n1 1\n18 4\n1 7\nTiny\n",
-         "cell value 18 at column 1, row 0 is not a tile kind", "1 1 0 4 1 7", "Tiny"},
-        {"kind count itself", "48\n32\n1 1\n0 4\n1 18\nTiny\n", "cell value 18 at column 2, row 1",
-         "1 1 0 4 1 0", "Tiny"},
+        {"cell above the kinds", "48\n32\n1 1\n" + PAST_KINDS + " 4\n1 7\nTiny\n",
+         "cell value " + PAST_KINDS + " at column 1, row 0 is not a tile kind", "1 1 0 4 1 7",
+         "Tiny"},
+        {"kind count itself", "48\n32\n1 1\n0 4\n1 " + PAST_KINDS + "\nTiny\n",
+         "cell value " + PAST_KINDS + " at column 2, row 1", "1 1 0 4 1 0", "Tiny"},
         {"negative cell", "48\n32\n1 1\n0 4\n-1 7\nTiny\n", "cell value -1 at column 2, row 0",
          "1 1 0 4 0 7", "Tiny"},
         {"word for a cell", "48\n32\n1 1\n0 x\n1 7\nTiny\n",
@@ -147,7 +151,7 @@ TEST(LevelBrokenFiles, BadCellsAreReadAsNothing) {
         EXPECT_TRUE(level.load());
         EXPECT_EQ(level.last_failure(), Level::LOAD_OK);
         const std::vector<std::string> lines = problems(out.text());
-        if (*c.message == '\0') {
+        if (c.message.empty()) {
             EXPECT_TRUE(lines.empty()) << out.text();
         } else {
             ASSERT_EQ(lines.size(), 1u) << out.text();

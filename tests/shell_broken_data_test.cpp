@@ -15,46 +15,33 @@
 #include <unistd.h>
 #include <vector>
 
+#include "constants.h"
 #include "files.h"
 #include "levels.h"
-#include "shell.h"
-#include "utils.h"
 #include "player.h"
 #include "screens.h"
+#include "shell.h"
 #include "shell_play.h"
 #include "test_support.h"
+#include "utils.h"
 #include "window.h"
 
 namespace {
 
 struct DataCase {
-    const char* file;
-    const char* said; // the message that names it; empty where the game never reads it
+    std::string file;
+    std::string said; // the message that names it; empty where the game never reads it
 };
 
-const DataCase data_files[] = {
-    {"data/images/caflady.bmp", "data/images/caflady.bmp failed to load!"},
+const DataCase other_files[] = {
     {"data/images/controls.bmp", "data/images/controls.bmp failed to load!"},
     {"data/images/controlsbutton.bmp", "data/images/controlsbutton.bmp failed to load!"},
-    {"data/images/crab.bmp", "data/images/crab.bmp failed to load!"},
     {"data/images/crabf.bmp", "data/images/crabf.bmp failed to load!"},
-    {"data/images/door.bmp", "data/images/door.bmp failed to load!"},
     {"data/images/enemyanim.bmp", "data/images/enemyanim.bmp failed to load!"},
     {"data/images/failure.bmp", "data/images/failure.bmp failed to load!"},
-    {"data/images/goal.bmp", "data/images/goal.bmp failed to load!"},
-    {"data/images/hint.bmp", "data/images/hint.bmp failed to load!"},
-    {"data/images/iwall.bmp", "data/images/iwall.bmp failed to load!"},
-    {"data/images/key.bmp", "data/images/key.bmp failed to load!"},
-    {"data/images/milk.bmp", "data/images/milk.bmp failed to load!"},
-    {"data/images/pierre.bmp", "data/images/pierre.bmp failed to load!"},
-    {"data/images/shades.bmp", "data/images/shades.bmp failed to load!"},
-    {"data/images/spikes.bmp", "data/images/spikes.bmp failed to load!"},
     // The title of a 640 x 480 window, which the game never opens.
     {"data/images/splash_640480.bmp", ""},
     {"data/images/splash_complete.bmp", "data/images/splash_complete.bmp failed to load!"},
-    {"data/images/spring.bmp", "data/images/spring.bmp failed to load!"},
-    {"data/images/stalag.bmp", "data/images/stalag.bmp failed to load!"},
-    {"data/images/wall.bmp", "data/images/wall.bmp failed to load!"},
     {"data/images/zestrel.bmp", "data/images/zestrel.bmp failed to load!"},
     {"data/sound/DTS.wav", "data/sound/DTS.wav failed to load!"},
     {"data/sound/bounce.wav", "Could not load data/sound/bounce.wav"},
@@ -78,6 +65,20 @@ const DataCase data_files[] = {
     // The last of the five levels: missing, the game is won after level 4.
     {"data/levels/level05.lvl", "data/levels/level05.lvl "},
 };
+
+// Every picture a tile kind is drawn with, as the table of kinds names them,
+// then every other data file.
+std::vector<DataCase> every_data_file() {
+    std::vector<DataCase> all;
+    for (const kind_info& k : KINDS) {
+        if (k.picture != nullptr) {
+            const std::string file = std::string("data/") + k.picture;
+            all.push_back({file, file + " failed to load!"});
+        }
+    }
+    all.insert(all.end(), std::begin(other_files), std::end(other_files));
+    return all;
+}
 
 enum breakage { TAKEN_AWAY, GARBLED, ONE_PIXEL };
 
@@ -212,7 +213,7 @@ TEST_P(ShellBrokenData, TheGameSaysWhichFileAndPlaysOn) {
     show_credits_loser();
     reset_screen(640, 480);
 
-    if (*c.data.said == '\0' || c.how == ONE_PIXEL) {
+    if (c.data.said.empty() || c.how == ONE_PIXEL) {
         EXPECT_EQ(out.text().find(file + " failed"), std::string::npos) << out.text();
     } else {
         EXPECT_NE(out.text().find(c.data.said), std::string::npos) << out.text();
@@ -221,10 +222,10 @@ TEST_P(ShellBrokenData, TheGameSaysWhichFileAndPlaysOn) {
 
 std::vector<BrokenData> every_file_both_ways() {
     std::vector<BrokenData> all;
-    for (const DataCase& d : data_files) {
+    for (const DataCase& d : every_data_file()) {
         all.push_back({d, TAKEN_AWAY});
         all.push_back({d, GARBLED});
-        if (std::string(d.file).find("/images/") != std::string::npos) {
+        if (d.file.find("/images/") != std::string::npos) {
             all.push_back({d, ONE_PIXEL});
         }
     }
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, ShellBrokenData, ::testing::ValuesIn(every_f
 // The table above must name every data file there is.
 TEST(ShellBrokenDataTable, NamesEveryDataFile) {
     std::vector<std::string> named;
-    for (const DataCase& d : data_files) {
+    for (const DataCase& d : every_data_file()) {
         named.push_back(d.file);
     }
     namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "constants.h"
 #include "lint.h"
 #include "support.h"
 
@@ -25,7 +26,7 @@ struct lint_case {
     bool error;
     int column;
     int row;
-    const char* words;
+    std::string words;
 };
 
 // Two columns of 31 rows: a start over a goal, walls below them.
@@ -52,8 +53,8 @@ TEST(LevelCheck, EachFaultIsNamedAtItsCell) {
         {"a sound level", drawn(SOUND), 1, false, -1, -1, ""},
         {"a cell that is a word", "48\n32\n1 1\nx 4\n1 7\nWord\n", 1, true, 1, 0,
          "a cell is not a number"},
-        {"a cell past the kinds", "48\n32\n1 1\n18 4\n1 7\nPast\n", 1, true, 1, 0,
-         "cell value 18 is not a tile kind"},
+        {"a cell past the kinds", "48\n32\n1 1\n" + std::to_string(TYPES) + " 4\n1 7\nPast\n", 1,
+         true, 1, 0, "cell value " + std::to_string(TYPES) + " is not a tile kind"},
         {"a width between cells", "50\n32\n1 1\n0 4\n1 7\nOdd\n", 1, true, -1, -1,
          "the width 50 is not a multiple of 16"},
         {"a level below the fall-out line", tall_level(), 1, true, -1, -1,
@@ -92,7 +93,7 @@ TEST(LevelCheck, EachFaultIsNamedAtItsCell) {
     for (const lint_case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<finding> found = check_level_text(c.text, c.number);
-        if (*c.words == '\0') {
+        if (c.words.empty()) {
             EXPECT_TRUE(found.empty()) << findings_text(found);
             continue;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "constants.h"
 #include "generate.h"
 #include "image.h"
 #include "textart.h"
@@ -235,33 +236,34 @@ void testArt(const std::string& dir) {
     const Sources src = loadSources(dir);
     const auto pics = generateAll(src);
 
-    // The names and sizes the game code loads.
+    // The names and sizes the game code loads: each kind's picture as the
+    // table of kinds has it, and the pictures of no kind.
     struct Want {
-        const char* file;
+        std::string file;
         int w, h;
     };
-    const std::vector<Want> wanted = {
-        {"wall.bmp", 16, 16},     {"spikes.bmp", 16, 16},    {"spring.bmp", 16, 16},
-        {"caflady.bmp", 16, 16},  {"key.bmp", 16, 16},       {"goal.bmp", 16, 16},
-        {"shades.bmp", 16, 16},   {"pierre.bmp", 16, 16},    {"door.bmp", 16, 16},
-        {"stalag.bmp", 16, 16},   {"iwall.bmp", 16, 16},     {"hint.bmp", 16, 16},
-        {"milk.bmp", 16, 16},     {"crab.bmp", 48, 32},      {"crabf.bmp", 48, 32},
-        {"zestrel.bmp", 64, 64},  {"enemyanim.bmp", 32, 32}, {"splash_complete.bmp", 800, 600},
-        {"splash_640480.bmp", 640, 480}, {"controlsbutton.bmp", 80, 40}, {"controls.bmp", 800, 600},
+    std::vector<Want> wanted;
+    for (const kind_info& k : KINDS) {
+        if (k.sprite != nullptr) wanted.push_back({std::string(k.sprite) + ".bmp", k.picture_w, k.picture_h});
+    }
+    const std::vector<Want> others = {
+        {"crabf.bmp", 48, 32},           {"zestrel.bmp", 64, 64},          {"splash_complete.bmp", 800, 600},
+        {"splash_640480.bmp", 640, 480}, {"controlsbutton.bmp", 80, 40},   {"controls.bmp", 800, 600},
         {"failure.bmp", 640, 480},
     };
+    wanted.insert(wanted.end(), others.begin(), others.end());
     CHECK(pics.size() == wanted.size());
     for (const Want& w : wanted) {
         auto it = pics.find(w.file);
-        expect(it != pics.end(), std::string(w.file) + " is generated");
+        expect(it != pics.end(), w.file + " is generated");
         if (it == pics.end()) continue;
         const Image& img = it->second;
-        expect(img.w == w.w && img.h == w.h, std::string(w.file) + " has the size the game expects");
+        expect(img.w == w.w && img.h == w.h, w.file + " has the size the game expects");
         // Only colours from the shared palette, and sprites are never blank.
         bool inPalette = true;
         for (const Rgb& c : img.px) inPalette = inPalette && src.palette.contains(c);
-        expect(inPalette, std::string(w.file) + " uses only palette colours");
-        expect(coloursIn(img, 0, 0, img.w, img.h) >= 3, std::string(w.file) + " is more than a flat fill");
+        expect(inPalette, w.file + " uses only palette colours");
+        expect(coloursIn(img, 0, 0, img.w, img.h) >= 3, w.file + " is more than a flat fill");
     }
 
     // Screens are blitted without a colour key: no see-through pixels allowed.
