@@ -60,6 +60,11 @@ const char* hint_text(int level, int number) {
 }
 
 static SDL_Surface* render_hint(const char* text) {
+    // Without the font library the open fails and keeps the file handle.
+    if (TTF_WasInit() == 0) {
+        say(std::string("Could not show a hint: the font library is not started.\n"));
+        return nullptr;
+    }
     TTF_Font* font = TTF_OpenFont(data_file("fonts/VeraMono.ttf").c_str(), 10);
     if (font == nullptr) {
         say(data_file("fonts/VeraMono.ttf") + " failed to load! " + TTF_GetError() + "\n");
@@ -101,8 +106,12 @@ void Level::showHint(int n) {
         // Nothing to show: back to the game at once rather than a blank page.
         return;
     }
+    if (target == nullptr) {
+        // Played without a screen (the tools' searches): nothing to draw on.
+        return;
+    }
     SDL_Surface* rendered = render_hint(text);
-    if (rendered == nullptr || target == nullptr) {
+    if (rendered == nullptr) {
         SDL_FreeSurface(rendered);
         return;
     }
