@@ -1,9 +1,11 @@
 #include "image.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
+
+#include <png.h>
 
 namespace pixelart {
 
@@ -97,72 +99,65 @@ Image decodeBmp(const std::vector<uint8_t>& in) {
 
 namespace {
 
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+// libpng reports a fault by calling this, which must not return.
+[[noreturn]] void pngFault(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void pngAppend(png_structp png, png_bytep data, size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool grown = true;
+    try {
+        out->insert(out->end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        grown = false;  // an exception must not unwind through libpng
     }
-    return ~crc;
+    if (!grown) png_error(png, "out of memory");
 }
 
-void putBig32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xff);
-}
+void pngFlush(png_structp) {}
 
-void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    putBig32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBig32(out, crc32(out.data() + start, out.size() - start));
-}
-
-// A zlib stream of stored deflate blocks.
-std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> out = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n == raw.size();
-        out.push_back(last ? 1 : 0);
-        put16(out, static_cast<uint32_t>(n));
-        put16(out, static_cast<uint32_t>(~n & 0xffff));
-        out.insert(out.end(), raw.begin() + at, raw.begin() + at + n);
-        at += n;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBig32(out, (b << 16) | a);
-    return out;
+// Kept apart from anything with a destructor: a fault longjmps out of here.
+bool pngWrite(png_structp png, png_infop info, const Image& img, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    // Pinned rather than left to the library's defaults, which decide the committed icons' bytes.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_compression_level(png, 9);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
 }
 
 }  // namespace
 
 std::vector<uint8_t> encodePng(const Image& img) {
     if (img.w <= 0 || img.h <= 0) throw BmpError("cannot write an empty image");
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> header;
-    putBig32(header, static_cast<uint32_t>(img.w));
-    putBig32(header, static_cast<uint32_t>(img.h));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
-    chunk(out, "IHDR", header);
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(img.h) * (img.w * 4 + 1));
-    for (int y = 0; y < img.h; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < img.w; ++x) {
-            const Rgb c = img.at(x, y);
-            const bool clear = c == kTransparent;
-            raw.insert(raw.end(), {clear ? uint8_t(0) : c.r, clear ? uint8_t(0) : c.g,
-                                   clear ? uint8_t(0) : c.b, clear ? uint8_t(0) : uint8_t(255)});
-        }
+    const size_t stride = static_cast<size_t>(img.w) * 4;
+    std::vector<uint8_t> rgba;
+    rgba.reserve(stride * img.h);
+    for (const Rgb& c : img.px) {
+        const bool clear = c == kTransparent;
+        rgba.insert(rgba.end(), {clear ? uint8_t(0) : c.r, clear ? uint8_t(0) : c.g,
+                                 clear ? uint8_t(0) : c.b, clear ? uint8_t(0) : uint8_t(255)});
     }
-    chunk(out, "IDAT", zlibStored(raw));
-    chunk(out, "IEND", {});
+    std::vector<png_bytep> rows(img.h);
+    for (int y = 0; y < img.h; ++y) rows[y] = rgba.data() + stride * y;
+
+    std::vector<uint8_t> out;
+    std::string fault = "out of memory";
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, pngFault, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info != nullptr;
+    if (ok) {
+        png_set_write_fn(png, &out, pngAppend, pngFlush);
+        ok = pngWrite(png, info, img, rows);
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (!ok) throw BmpError("cannot encode PNG: " + fault);
     return out;
 }
 

@@ -42,8 +42,8 @@ std::vector<uint8_t> encodeBmp(const Image& img);
 // Reads back only that same form; anything else is a BmpError.
 Image decodeBmp(const std::vector<uint8_t>& bytes);
 
-// 8-bit RGBA PNG, the see-through colour fully transparent; stored (not
-// compressed) so that the bytes depend on nothing but the picture.
+// 8-bit RGBA PNG, the see-through colour fully transparent. Only IHDR, IDAT
+// and IEND, so the bytes depend on the picture and the libpng/zlib build alone.
 std::vector<uint8_t> encodePng(const Image& img);
 
 std::vector<uint8_t> readFileBytes(const std::string& path);

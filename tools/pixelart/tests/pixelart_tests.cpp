@@ -15,6 +15,8 @@
 #include "image.h"
 #include "textart.h"
 
+#include <png.h>
+
 using namespace pixelart;
 
 namespace {
@@ -114,6 +116,51 @@ void testBmp() {
         const std::string err = errorOf([&] { decodeBmp(b); });
         expect(has(err, c.message), std::string("decode rejects ") + c.name + " (got \"" + err + "\")");
     }
+}
+
+// Decodes with libpng's simplified reader: what any viewer or the desktop sees.
+bool readPngRgba(const std::vector<uint8_t>& bytes, int& w, int& h, std::vector<uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+void testPng() {
+    // Sizes around the row filters' and deflate's edges, with see-through pixels mixed in.
+    for (int side : {1, 2, 7, 16, 48, 256}) {
+        const std::string tag = std::to_string(side) + "x" + std::to_string(side);
+        Image img = patterned(side, side);
+        for (int i = 0; i < side; ++i) img.at(i, (i * 5) % side) = kTransparent;
+        const std::vector<uint8_t> bytes = encodePng(img);
+        expect(encodePng(img) == bytes, tag + ": same picture, same bytes");
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        if (!readPngRgba(bytes, w, h, rgba)) {
+            expect(false, tag + ": libpng reads it");
+            continue;
+        }
+        expect(w == side && h == side, tag + ": size");
+        bool same = true;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                const Rgb c = img.at(x, y);
+                if (c == kTransparent) {
+                    same = same && p[3] == 0;
+                } else {
+                    same = same && p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == 255;
+                }
+            }
+        }
+        expect(same, tag + ": every pixel, the see-through ones fully clear");
+    }
+    expect(has(errorOf([] { encodePng(Image(0, 5)); }), "empty"), "empty image refused");
 }
 
 const char* kPal =
@@ -529,7 +576,7 @@ void testContrast(const std::string& imageDir) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: pixelart_tests <bmp|palette|pixmap|font|art|contrast> [source-dir] [image-dir]\n";
+        std::cerr << "usage: pixelart_tests <bmp|png|palette|pixmap|font|art|contrast> [source-dir] [image-dir]\n";
         return 2;
     }
     const std::string group = argv[1];
@@ -537,6 +584,8 @@ int main(int argc, char** argv) {
     try {
         if (group == "bmp")
             testBmp();
+        else if (group == "png")
+            testPng();
         else if (group == "palette")
             testPalette();
         else if (group == "pixmap")
