@@ -609,11 +609,12 @@ void editor::stroke_to(int column, int row) {
 }
 
 void editor::play() {
-    say("Play-test: started\n");
+    say("Play-test of " + path + ": started\n");
     // The game takes each press once: no repeats while playing.
     SDL_EnableKeyRepeat(0, 0);
-    const playtest_outcome outcome = play_test(level_text(model.state()), model.state().number,
-                                               has_playtest_inputs ? &playtest_inputs : nullptr);
+    const playtest_outcome outcome =
+        play_test(path, level_text(model.state()), model.state().number,
+                  has_playtest_inputs ? &playtest_inputs : nullptr);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY, KEY_REPEAT_INTERVAL);
     message(describe_playtest(outcome));
     if (!open_window()) {

@@ -1,12 +1,11 @@
 #include "playtest.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "levels.h"
-#include "shell.h"
 #include "play.h"
 #include "player.h"
+#include "shell.h"
 #include "utils.h"
 
 namespace {
@@ -36,11 +35,11 @@ bool leave_requested(bool& closed) {
 
 } // namespace
 
-playtest_outcome play_test(const std::string& level_text, int number, const demo* recorded) {
+playtest_outcome play_test(const std::string& path, const std::string& level_text, int number,
+                           const demo* recorded) {
     playtest_outcome outcome;
-    char name[32];
-    std::snprintf(name, sizeof name, "levels/level%02d.lvl", number);
-    Level level(name, screen);
+    // Never read: the level comes from its text and nothing follows it.
+    Level level(path, screen);
     level.set_number(number);
     level.save_progress(false);
     // On its own: its goal leads nowhere, whatever the folder holds.

@@ -18,9 +18,11 @@ struct playtest_outcome {
 
 // Plays the level from its text, as level number and on its own (its goal
 // leads nowhere), from its start, until the goal, the game's end, Escape or
-// a close. With recorded set its inputs are played instead of the
-// keyboard's. The window is left at the level's size.
-playtest_outcome play_test(const std::string& level_text, int number, const demo* recorded);
+// a close. The game's messages name the level by its file, path. With
+// recorded set its inputs are played instead of the keyboard's. The window
+// is left at the level's size.
+playtest_outcome play_test(const std::string& path, const std::string& level_text, int number,
+                           const demo* recorded);
 
 std::string describe_playtest(const playtest_outcome& outcome);
 

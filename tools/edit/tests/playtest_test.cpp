@@ -13,7 +13,7 @@ TEST(EditPlaytest, ADemoReachesTheGoalAndAShortOneStops) {
     std::string error;
     ASSERT_TRUE(read_demo_file(fixture_path("hop-route.txt"), route, error)) << error;
 
-    const playtest_outcome reached = play_test(level, 1, &route);
+    const playtest_outcome reached = play_test(fixture_path("hop.lvl"), level, 1, &route);
     EXPECT_TRUE(reached.played);
     EXPECT_TRUE(reached.goal);
     EXPECT_EQ(reached.frames, 61);
@@ -21,7 +21,7 @@ TEST(EditPlaytest, ADemoReachesTheGoalAndAShortOneStops) {
 
     demo short_of_it = route;
     short_of_it.steps.resize(2);
-    const playtest_outcome stopped = play_test(level, 1, &short_of_it);
+    const playtest_outcome stopped = play_test(fixture_path("hop.lvl"), level, 1, &short_of_it);
     EXPECT_FALSE(stopped.goal);
     EXPECT_FALSE(stopped.lost);
     EXPECT_EQ(stopped.frames, 26);
@@ -30,7 +30,31 @@ TEST(EditPlaytest, ADemoReachesTheGoalAndAShortOneStops) {
 TEST(EditPlaytest, ALevelWithoutAStartIsNotPlayed) {
     const std::string level = "32\n16\n1\n7\nNoStart\n";
     const demo none;
-    const playtest_outcome outcome = play_test(level, 3, &none);
+    const playtest_outcome outcome = play_test("nostart.lvl", level, 3, &none);
     EXPECT_FALSE(outcome.played);
     EXPECT_EQ(describe_playtest(outcome), "Play-test: not started, the level has no start");
+}
+
+// What the game says while the level is played names the file being
+// edited, never a made-up or temporary one.
+TEST(EditPlaytest, TheGamesMessagesNameTheEditedFile) {
+    const std::string path = fixture_path("hop.lvl");
+    demo route;
+    std::string error;
+    ASSERT_TRUE(read_demo_file(fixture_path("hop-route.txt"), route, error)) << error;
+    // A level with a fault the game names when it loads it.
+    std::string level = read_file(path);
+    level.replace(level.find("\n1 ") + 1, 1, "x");
+    std::string said;
+    {
+        said_output output;
+        EXPECT_TRUE(play_test(path, level, 4, &route).played);
+        said = output.text();
+    }
+    EXPECT_NE(said.find("Loading " + path + "...\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(path + ": a cell is not a number at column 0, row 0"), std::string::npos)
+        << said;
+    for (const char* elsewhere : {"levels/level", "/tmp/", "XXXXXX"}) {
+        EXPECT_EQ(said.find(elsewhere), std::string::npos) << elsewhere << " in:\n" << said;
+    }
 }

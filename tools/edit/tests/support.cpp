@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "drawing.h"
@@ -41,6 +42,12 @@ scratch_folder::scratch_folder() {
 scratch_folder::~scratch_folder() {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+said_output::said_output() : saved(std::cout.rdbuf(said.rdbuf())) {}
+
+said_output::~said_output() {
+    std::cout.rdbuf(saved);
 }
 
 level_state drawn_level(const std::string& name, int number, const std::string& rows) {

@@ -3,6 +3,7 @@
 #ifndef ZESTREL_EDIT_TESTS_SUPPORT_H
 #define ZESTREL_EDIT_TESTS_SUPPORT_H
 
+#include <sstream>
 #include <string>
 
 #include "model.h"
@@ -22,6 +23,20 @@ class scratch_folder {
 
   private:
     std::string folder;
+};
+
+// What the game and the editor say on standard output while it lives.
+class said_output {
+  public:
+    said_output();
+    ~said_output();
+    said_output(const said_output&) = delete;
+    said_output& operator=(const said_output&) = delete;
+    std::string text() const { return said.str(); }
+
+  private:
+    std::ostringstream said;
+    std::streambuf* saved;
 };
 
 // A level from rows of kinds drawn as characters (the level tool's drawing
