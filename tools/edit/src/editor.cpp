@@ -45,43 +45,70 @@ std::string place(int column, int row) {
 
 } // namespace
 
+const std::vector<key_help>& editor_keys() {
+    static const std::vector<key_help> keys = {
+        {"Left button", "paint the chosen kind (drag to paint more)"},
+        {"Right button", "erase (drag to erase more)"},
+        {"Shift + drag", "fill the rectangle dragged over (right button: erase it)"},
+        {"Middle button", "choose the kind under the pointer"},
+        {"Wheel", "the next or the previous kind"},
+        {"Click in the palette", "choose a kind"},
+        {"F1", "show these keys; any key closes them"},
+        {"K", "choose the kind under the pointer"},
+        {"Tab / Shift+Tab", "the next or the previous kind"},
+        {"G", "grid on and off"},
+        {"Shift+arrows",
+         "one column wider or narrower, one row taller or shorter (at most 800 x 480 pixels)"},
+        {"N", "rename the level: type the new name (one word), Return keeps it, Escape drops it"},
+        {"+ / -, PageUp/Down", "the level's number up or down (1 to 99)"},
+        {"Ctrl+Z", "undo"},
+        {"Ctrl+Y, Ctrl+Shift+Z", "redo"},
+        {"Ctrl+S", "save"},
+        {"Ctrl+O", "open another level file (type its path)"},
+        {"P", "play-test from the start with the game's keys; Escape comes back to editing"},
+        {"R", "search a route to the goal and draw it"},
+        {"F11, Alt+Return", "full screen on and off"},
+        {"Escape, Ctrl+Q",
+         "quit (asks first when there are unsaved changes: Y saves, N quits without saving, C or "
+         "Escape carries on)"},
+        {"R / D on opening",
+         "when LEVEL_FILE~ holds unsaved work of an earlier session: R restores it, D deletes "
+         "it, Escape quits leaving both"},
+    };
+    return keys;
+}
+
 std::string editor_usage() {
-    return "Usage: zestrel-edit [options] [LEVEL_FILE]\n"
-           "       zestrel-edit --help\n"
-           "Draws, checks, play-tests and saves a level file (untitled.lvl when none is\n"
-           "named; a file that does not exist yet is a new level).\n"
-           "Options:\n"
-           "  --number N           the level's number (1 to 99): its background and hint\n"
-           "                       texts; by default from a levelNN.lvl name, else 1\n"
-           "  --size COLUMNSxROWS  a new level's size in cells (default 40x30)\n"
-           "  --scale N            show the window N times its size (1 to 8)\n"
-           "  --search-seconds S   how long the route search may take (default 30)\n"
-           "  --playtest-demo FILE the play-test plays this demo's inputs, not the keys\n"
-           "  --help               show this help\n"
-           "Mouse:\n"
-           "  left button          paint the chosen kind (drag to paint more)\n"
-           "  right button         erase (drag to erase more)\n"
-           "  Shift + drag         fill the rectangle dragged over (right button: erase it)\n"
-           "  middle button        choose the kind under the pointer\n"
-           "  wheel                the next or the previous kind\n"
-           "  click in the palette choose a kind\n"
-           "Keys:\n"
-           "  K                    choose the kind under the pointer\n"
-           "  Tab / Shift+Tab      the next or the previous kind\n"
-           "  G                    grid on and off\n"
-           "  Shift+arrows         one column wider or narrower, one row taller or shorter\n"
-           "                       (at most 800 x 480 pixels)\n"
-           "  N                    rename the level (one word; Return keeps, Escape drops)\n"
-           "  + / -, PageUp/Down   the level's number up or down\n"
-           "  Ctrl+Z, Ctrl+Y       undo, redo (Ctrl+Shift+Z redoes too)\n"
-           "  Ctrl+S               save\n"
-           "  Ctrl+O               open another level file\n"
-           "  P                    play-test from the start with the game's keys; Escape\n"
-           "                       comes back to editing\n"
-           "  R                    search a route to the goal and draw it\n"
-           "  Escape, Ctrl+Q       quit (asks first when there are unsaved changes:\n"
-           "                       Y saves, N quits without saving, C or Escape carries on)\n"
-           "Every change is checked at once and kept in LEVEL_FILE~ until it is saved.\n";
+    std::string usage =
+        "Usage: zestrel-edit [options] [LEVEL_FILE]\n"
+        "       zestrel-edit --help\n"
+        "Draws, checks, play-tests and saves a level file (untitled.lvl when none is\n"
+        "named; a file that does not exist yet is a new level).\n"
+        "Options:\n"
+        "  --number N           the level's number (1 to 99): its background and hint\n"
+        "                       texts; by default from a levelNN.lvl name, else 1\n"
+        "  --size COLUMNSxROWS  a new level's size in cells (default 40x30)\n"
+        "  --scale N            show the window N times its size (1 to 8)\n"
+        "  --search-seconds S   how long the route search may take (default 30)\n"
+        "  --playtest-demo FILE the play-test plays this demo's inputs, not the keys\n"
+        "  --help               show this help\n"
+        "Mouse and keys (F1 in the window shows them too):\n";
+    // Eighty columns: the keys in 23, the words wrapped after them.
+    const size_t indent = 23;
+    const text_measure columns = [](const std::string& line) {
+        return static_cast<int>(line.size());
+    };
+    for (const key_help& row : editor_keys()) {
+        std::string keys = std::string("  ") + row.keys;
+        keys.resize(std::max(keys.size() + 1, indent), ' ');
+        bool first = true;
+        for (const std::string& line :
+             fit_text(row.what, static_cast<int>(80 - indent), columns, 10)) {
+            usage += (first ? keys : std::string(indent, ' ')) + line + "\n";
+            first = false;
+        }
+    }
+    return usage + "Every change is checked at once and kept in LEVEL_FILE~ until it is saved.\n";
 }
 
 editor::editor(const editor_options& chosen) : options(chosen) {}
@@ -160,6 +187,7 @@ bool editor::open_file(const std::string& wanted) {
             say("Could not keep a copy of " + path + ": " + error + "\n");
         }
     }
+    file_state = opened.status == opened_level::NEW ? NEW_FILE : AS_OPENED;
     switch (opened.status) {
     case opened_level::NEW:
         message("New level " + path + " (" + std::to_string(opened.state.columns) + " x " +
@@ -180,12 +208,14 @@ bool editor::open_file(const std::string& wanted) {
         }
         break;
     }
+    // Work an earlier session left unsaved waits for the player's word.
     const std::string backup = backup_path(path);
-    if (fs::exists(backup) && whole_file(backup) != whole_file(path)) {
-        say("Note: " + backup +
-            " holds unsaved work of an earlier session; it is replaced at "
-            "the next change (open it with zestrel-edit " +
-            backup + ")\n");
+    recovery.clear();
+    backup_ours = false;
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(backup, ignored)) && whole_file(backup) != whole_file(path)) {
+        recovery = backup;
+        ask_about_recovery();
     }
     if (screen != nullptr && !open_window()) {
         return false;
@@ -211,14 +241,66 @@ void editor::relint() {
 }
 
 void editor::write_backup() {
+    if (!recovery.empty()) {
+        return;
+    }
     const std::string backup = backup_path(path);
     if (!model.modified()) {
-        std::remove(backup.c_str());
+        if (backup_ours) {
+            std::remove(backup.c_str());
+            backup_ours = false;
+        }
         return;
     }
     if (!replace_file_atomically(backup, level_text(model.state()))) {
         message("Cannot write the backup " + backup);
+        return;
     }
+    backup_ours = true;
+}
+
+void editor::ask_about_recovery() {
+    prompt = RECOVERY_QUESTION;
+    message(recovery + " holds unsaved work of an earlier session. R: restore it. D: delete it" +
+            (file_state == NEW_FILE ? ", start afresh." : ", keep the saved file.") +
+            " Escape: quit, both left as they are.");
+}
+
+void editor::restore_recovery() {
+    const opened_level kept =
+        open_level(recovery, model.state().number, model.state().columns, model.state().rows);
+    if (kept.status != opened_level::OPENED) {
+        message(recovery + " is no level the game can read. D: delete it. Escape: quit.");
+        return;
+    }
+    for (const std::string& problem : kept.problems) {
+        say(problem + "\n");
+        open_problems.push_back(problem);
+    }
+    prompt = NO_PROMPT;
+    // Unsaved until it is saved: the restored work stays in FILE~ till then.
+    model = level_model(kept.state);
+    model.mark_unsaved();
+    const std::string restored = recovery;
+    recovery.clear();
+    picture_stale = true;
+    route_shown = false;
+    message("Restored the unsaved work of " + restored + "; Ctrl+S saves it");
+    relint();
+}
+
+void editor::discard_recovery() {
+    std::error_code error;
+    fs::remove(recovery, error);
+    if (error) {
+        message("Could not delete " + recovery + " (" + error.message() +
+                "). D: try again. Escape: quit.");
+        return;
+    }
+    prompt = NO_PROMPT;
+    message("Deleted " + recovery + "; " +
+            (file_state == NEW_FILE ? "a new level" : "the level as saved in " + path));
+    recovery.clear();
 }
 
 void editor::changed() {
@@ -245,7 +327,9 @@ bool editor::save() {
     model.mark_saved();
     open_problems.clear();
     unread_file = false;
+    file_state = SAVED;
     std::remove(backup_path(path).c_str());
+    backup_ours = false;
     message("Saved " + path);
     return true;
 }
@@ -273,46 +357,69 @@ int editor::run() {
     if (!open_window()) {
         return 1;
     }
-    bool shown = false;
-    while (!done) {
-        if (termination_requested()) {
-            // Unsaved work is in the backup already.
-            say("Exiting...\n");
-            break;
-        }
-        SDL_Event event;
-        bool any = false;
-        while (!done && SDL_PollEvent(&event)) {
-            handle(event);
-            any = true;
-        }
-        if (dirty && !done) {
-            draw();
-            if (SDL_Flip(screen) == -1) {
-                say("Could not flip screen!\n");
-                return 1;
-            }
-            dirty = false;
-            if (!shown) {
-                say("Editor ready\n");
-                shown = true;
-            }
-        } else if (!any) {
-            SDL_Delay(10);
-        }
+    while (step()) {
     }
-    return 0;
+    return flip_failed ? 1 : 0;
+}
+
+bool editor::step() {
+    if (done) {
+        return false;
+    }
+    if (termination_requested()) {
+        // Unsaved work is in the backup already.
+        say("Exiting...\n");
+        done = true;
+        return false;
+    }
+    SDL_Event event;
+    bool any = false;
+    while (!done && SDL_PollEvent(&event)) {
+        handle(event);
+        any = true;
+    }
+    if (dirty && !done) {
+        draw();
+        if (SDL_Flip(screen) == -1) {
+            say("Could not flip screen!\n");
+            flip_failed = true;
+            done = true;
+            return false;
+        }
+        dirty = false;
+        if (!ready_said) {
+            say("Editor ready\n");
+            ready_said = true;
+        }
+    } else if (!any) {
+        SDL_Delay(10);
+    }
+    return !done;
 }
 
 void editor::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        if (prompt != SAVE_QUESTION) {
+        if (prompt == RECOVERY_QUESTION) {
+            // Nothing of this session's is there to lose yet.
+            finish(THEN_QUIT);
+        } else if (prompt != SAVE_QUESTION) {
             request(THEN_QUIT);
         }
         break;
     case SDL_KEYDOWN:
         if (window_key(event)) {
+            break;
+        }
+        // The key that closes the page of keys does nothing else.
+        if (keys_shown) {
+            keys_shown = false;
+            dirty = true;
+            break;
+        }
+        if (event.key.keysym.sym == SDLK_F1) {
+            keys_shown = true;
+            dirty = true;
             break;
         }
         if (prompt != NO_PROMPT) {
@@ -322,6 +429,11 @@ void editor::handle(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
+        if (keys_shown) {
+            keys_shown = false;
+            dirty = true;
+            break;
+        }
         handle_button(event.button, true);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -341,6 +453,16 @@ void editor::handle(const SDL_Event& event) {
 void editor::handle_prompt_key(const SDL_KeyboardEvent& key) {
     const SDLKey sym = key.keysym.sym;
     dirty = true;
+    if (prompt == RECOVERY_QUESTION) {
+        if (sym == SDLK_r) {
+            restore_recovery();
+        } else if (sym == SDLK_d) {
+            discard_recovery();
+        } else if (sym == SDLK_ESCAPE) {
+            finish(THEN_QUIT);
+        }
+        return;
+    }
     if (prompt == OVERWRITE_QUESTION) {
         prompt = NO_PROMPT;
         if (sym == SDLK_y) {
@@ -383,7 +505,9 @@ void editor::handle_prompt_key(const SDL_KeyboardEvent& key) {
         const prompt_kind was = prompt;
         prompt = NO_PROMPT;
         if (was == NAME_PROMPT) {
-            if (!valid_level_name(typed)) {
+            if (typed.empty() || typed == model.state().name) {
+                message("The name stays " + model.state().name);
+            } else if (!valid_level_name(typed)) {
                 message("A name is one word");
             } else if (model.rename(typed)) {
                 message("Renamed " + typed);
@@ -464,8 +588,9 @@ void editor::handle_key(const SDL_KeyboardEvent& key) {
         selected = (selected + (shift_held(key) ? TYPES - 1 : 1)) % TYPES;
         break;
     case SDLK_n:
+        // What is typed is the new name, not more of the old one.
         prompt = NAME_PROMPT;
-        typed = model.state().name;
+        typed.clear();
         break;
     case SDLK_PLUS:
     case SDLK_EQUALS:
@@ -653,9 +778,13 @@ void editor::draw() {
     if (picture->current() != nullptr) {
         apply_surface(0, 0, picture->current(), screen, nullptr);
     }
+    drawn.clear();
     draw_level_marks(l);
     draw_panel(l);
     draw_status(l);
+    if (keys_shown) {
+        draw_keys(l);
+    }
     std::string wanted = "Zestrel editor: " + now.name + " (" + path + ")";
     if (model.modified()) {
         wanted += " *";
@@ -729,6 +858,21 @@ void editor::draw_level_marks(const editor_layout& l) {
     }
 }
 
+int editor::show_text(int x, int y, const std::string& words, size_t max_lines, Uint8 r, Uint8 g,
+                      Uint8 b) {
+    const editor_layout l = layout_for(model.state());
+    const text_writer& writer = *text;
+    const std::vector<std::string> lines = fit_text(
+        words, l.window_w - x - 4, [&](const std::string& line) { return writer.width(line); },
+        max_lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int line_y = y + static_cast<int>(i) * LINE_H;
+        const int w = text->draw(screen, x, line_y, lines[i], r, g, b);
+        drawn.push_back({x, line_y, w, lines[i]});
+    }
+    return static_cast<int>(lines.size());
+}
+
 void editor::draw_panel(const editor_layout& l) {
     const level_state& now = model.state();
     fill_box(screen, l.panel_x, 0, PANEL_W, l.status_y, 32, 32, 40);
@@ -745,19 +889,20 @@ void editor::draw_panel(const editor_layout& l) {
             apply_surface(x, y + 2, strip, screen, &cell);
         }
         marks->draw(screen, x, y + 2, kind);
-        text->draw(screen, x + SNAP_X + 6, y + 3, kind_name(kind), 230, 230, 230);
+        show_text(x + SNAP_X + 6, y + 3, kind_name(kind), 1, 230, 230, 230);
     }
     int y = TYPES * ENTRY_H + 8;
     const auto line = [&](const std::string& words, Uint8 r, Uint8 g, Uint8 b) {
-        text->draw(screen, l.panel_x + 4, y, words, r, g, b);
-        y += LINE_H;
+        y += show_text(l.panel_x + 4, y, words, 1, r, g, b) * LINE_H;
     };
     line("Name: " + (prompt == NAME_PROMPT ? typed + "_" : now.name), 255, 255, 255);
     line("Level number: " + std::to_string(now.number), 255, 255, 255);
     line("Size: " + std::to_string(now.columns) + " x " + std::to_string(now.rows) + " cells", 255,
          255, 255);
-    line(model.modified() ? "Unsaved changes" : "Saved", 255, model.modified() ? 180 : 255,
-         model.modified() ? 0 : 255);
+    // "Saved" only once a save has been made, not for a file never written.
+    static const char* const UNCHANGED[] = {"New, not saved yet", "As opened", "Saved"};
+    line(model.modified() ? "Unsaved changes" : UNCHANGED[file_state], 255,
+         model.modified() ? 180 : 255, model.modified() ? 0 : 255);
     if (route_shown && route.found) {
         line(std::to_string(route.frames) + " frames, window " +
                  (route.tightest < 0 ? std::string("-") : std::to_string(route.tightest)),
@@ -767,18 +912,24 @@ void editor::draw_panel(const editor_layout& l) {
 
 void editor::draw_status(const editor_layout& l) {
     const level_state& now = model.state();
-    int y = l.status_y + 3;
-    const auto line = [&](const std::string& words, Uint8 r, Uint8 g, Uint8 b) {
-        text->draw(screen, 4, y, words, r, g, b);
-        y += LINE_H;
+    int used = 0;
+    // Each in up to most lines of those left.
+    const auto line = [&](const std::string& words, int most, Uint8 r, Uint8 g, Uint8 b) {
+        const int left = STATUS_LINES - used;
+        if (left > 0) {
+            used += show_text(4, l.status_y + 3 + used * LINE_H, words,
+                              static_cast<size_t>(std::min(most, left)), r, g, b);
+        }
     };
     if (prompt == NAME_PROMPT) {
-        line("Name (one word, Return keeps, Escape drops): " + typed + "_", 255, 255, 0);
+        line("New name for " + now.name +
+                 " (one word, Return keeps it, Escape drops it): " + typed + "_",
+             2, 255, 255, 0);
     } else if (prompt == OPEN_PROMPT) {
-        line("Open (Return opens, Escape drops): " + typed + "_", 255, 255, 0);
+        line("Open (Return opens, Escape drops): " + typed + "_", 2, 255, 255, 0);
     } else {
-        const bool asking = prompt == SAVE_QUESTION || prompt == OVERWRITE_QUESTION;
-        line(status, asking ? 255 : 230, 230, asking ? 0 : 230);
+        const bool asking = prompt != NO_PROMPT;
+        line(status, 3, asking ? 255 : 230, 230, asking ? 0 : 230);
     }
     int column = 0;
     int row = 0;
@@ -796,11 +947,11 @@ void editor::draw_status(const editor_layout& l) {
                 }
             }
         }
-        line(about, 200, 200, 255);
+        line(about, 2, 200, 200, 255);
     } else {
         line(std::string("Painting with ") + kind_name(selected) +
-                 "; P play-test, R route, Ctrl+S save, --help for the keys",
-             160, 160, 160);
+                 "; F1: keys, P: play-test, R: route, Ctrl+S: save",
+             1, 160, 160, 160);
     }
     // What the file had wrong until it is saved clean, then the checks.
     std::vector<std::pair<std::string, bool>> lines;
@@ -813,14 +964,35 @@ void editor::draw_status(const editor_layout& l) {
                          f.error});
     }
     if (lines.empty()) {
-        line("No findings", 120, 220, 120);
+        line("No findings", 1, 120, 220, 120);
         return;
     }
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < FINDING_LINES; ++i) {
-        if (i == FINDING_LINES - 1 && static_cast<int>(lines.size()) > FINDING_LINES) {
-            line("... and " + std::to_string(lines.size() - i) + " more", 200, 200, 200);
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count && used < STATUS_LINES; ++i) {
+        const bool last = i == count - 1;
+        if (!last && used == STATUS_LINES - 1) {
+            line("... and " + std::to_string(count - i) + " more", 1, 200, 200, 200);
             break;
         }
-        line(lines[i].first, 255, lines[i].second ? 90 : 220, lines[i].second ? 90 : 0);
+        // A line stays free for the count of those that did not fit.
+        line(lines[i].first, last ? 2 : std::min(2, STATUS_LINES - used - 1), 255,
+             lines[i].second ? 90 : 220, lines[i].second ? 90 : 0);
+    }
+}
+
+void editor::draw_keys(const editor_layout& l) {
+    // Only the page's text is to be read while it is up.
+    drawn.clear();
+    fill_box(screen, 0, 0, l.window_w, l.window_h, 24, 24, 32);
+    int keys_w = 0;
+    for (const key_help& row : editor_keys()) {
+        keys_w = std::max(keys_w, text->width(row.keys));
+    }
+    int y = 8;
+    y += show_text(12, y, "Mouse and keys (any key closes this page)", 1, 255, 255, 0) * LINE_H;
+    y += LINE_H / 2;
+    for (const key_help& row : editor_keys()) {
+        show_text(12, y, row.keys, 1, 255, 255, 255);
+        y += std::max(1, show_text(12 + keys_w + 12, y, row.what, 3, 210, 210, 210)) * LINE_H;
     }
 }

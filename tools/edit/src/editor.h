@@ -25,6 +25,13 @@ struct editor_options {
 // The help text: options, keys and mouse.
 std::string editor_usage();
 
+// The mouse and the keys, a row each: --help and the F1 page both list them.
+struct key_help {
+    const char* keys;
+    const char* what;
+};
+const std::vector<key_help>& editor_keys();
+
 class editor {
   public:
     explicit editor(const editor_options& options);
@@ -37,16 +44,41 @@ class editor {
     bool start(int& status);
     // Runs until the editor is closed; the exit status.
     int run();
+    // Takes the events waiting and draws when anything changed; false once
+    // the editor is done.
+    bool step();
+
+    // A line of text as the window shows it: where, how wide, what it says.
+    struct shown_line {
+        int x;
+        int y;
+        int w;
+        std::string text;
+    };
+    // Every line of text of the last picture drawn.
+    const std::vector<shown_line>& shown() const { return drawn; }
 
   private:
-    enum prompt_kind { NO_PROMPT, NAME_PROMPT, OPEN_PROMPT, SAVE_QUESTION, OVERWRITE_QUESTION };
+    enum prompt_kind {
+        NO_PROMPT,
+        NAME_PROMPT,
+        OPEN_PROMPT,
+        SAVE_QUESTION,
+        OVERWRITE_QUESTION,
+        RECOVERY_QUESTION,
+    };
     enum after_question { THEN_QUIT, THEN_OPEN };
+    // What the level is to the file on disk, until it changes.
+    enum file_kind { NEW_FILE, AS_OPENED, SAVED };
 
     bool open_window();
     bool open_file(const std::string& path);
     void changed();
     void relint();
     void write_backup();
+    void ask_about_recovery();
+    void restore_recovery();
+    void discard_recovery();
     bool save();
     void request(after_question then);
     void finish(after_question then);
@@ -67,6 +99,11 @@ class editor {
     void draw_level_marks(const editor_layout& l);
     void draw_panel(const editor_layout& l);
     void draw_status(const editor_layout& l);
+    void draw_keys(const editor_layout& l);
+    // Draws the text fitted to the window from x on, in up to max_lines
+    // lines from y; the lines used.
+    int show_text(int x, int y, const std::string& words, size_t max_lines, Uint8 r, Uint8 g,
+                  Uint8 b);
 
     editor_options options;
     level_model model;
@@ -80,6 +117,8 @@ class editor {
     std::unique_ptr<text_writer> text;
     std::unique_ptr<text_writer> small_text;
     bool picture_stale = true;
+    std::vector<shown_line> drawn;
+    bool keys_shown = false;
 
     std::vector<finding> findings;
     std::vector<std::string> open_problems;
@@ -107,12 +146,20 @@ class editor {
     bool overwrite_agreed = false;
     bool finish_after_save = false;
     std::string kept_original;
+    file_kind file_state = NEW_FILE;
+    // FILE~ as an earlier session left it: untouched until the player
+    // restores or discards it. Only a backup this session wrote is removed
+    // when the level is back as saved.
+    std::string recovery;
+    bool backup_ours = false;
     std::string typed;
     std::string open_wanted;
     std::string status;
     std::string caption;
     bool done = false;
     bool dirty = true;
+    bool ready_said = false;
+    bool flip_failed = false;
 };
 
 #endif

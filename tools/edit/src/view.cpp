@@ -5,8 +5,8 @@
 
 #include "checkpoint.h"
 #include "files.h"
-#include "shell.h"
 #include "session.h"
+#include "shell.h"
 #include "utils.h"
 
 namespace {
@@ -16,7 +16,154 @@ const int PANEL_H = TYPES * ENTRY_H + 6 * LINE_H + 16;
 // Room for the status lines however narrow the level.
 const int MIN_VIEW_W = 420;
 
+const std::string ELLIPSIS = "...";
+
+std::string joined(const std::vector<std::string>& words, size_t from, size_t to) {
+    std::string line;
+    for (size_t i = from; i < to; ++i) {
+        line += (i > from ? " " : "") + words[i];
+    }
+    return line;
+}
+
+// Not inside a character of several bytes.
+size_t character_start(const std::string& text, size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        ++at;
+    }
+    return at;
+}
+
+// The word's end behind "...", as much of it as fits between before and
+// after, but never less than its last keep bytes (all of them when even
+// those do not fit).
+std::string keep_end(const std::string& before, const std::string& word, const std::string& after,
+                     size_t keep, int width, const text_measure& measure) {
+    const size_t most = word.size() > keep ? word.size() - keep : 0;
+    if (most == 0) {
+        return word;
+    }
+    const auto shortened = [&](size_t cut) {
+        return ELLIPSIS + word.substr(character_start(word, cut));
+    };
+    // The fewest bytes cut that fit: the width only shrinks as more is cut.
+    size_t low = 1;
+    size_t high = most;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (measure(before + shortened(middle) + after) <= width) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    size_t cut = std::min(low, most);
+    // A path reads best cut just before one of its folders.
+    const size_t slash = word.find('/', cut);
+    if (slash != std::string::npos && slash <= most) {
+        cut = slash;
+    }
+    return shortened(cut);
+}
+
+// The longest start of the line that fits with "..." after it.
+std::string cut_end(const std::string& line, int width, const text_measure& measure) {
+    size_t low = 0;
+    size_t high = line.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (measure(line.substr(0, middle) + ELLIPSIS) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    size_t end = low;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    while (end > 0 && line[end - 1] == ' ') {
+        --end;
+    }
+    return line.substr(0, end) + ELLIPSIS;
+}
+
 } // namespace
+
+std::vector<std::string> fit_text(const std::string& text, int width, const text_measure& measure,
+                                  size_t max_lines) {
+    if (max_lines == 0) {
+        return {};
+    }
+    if (measure(text) <= width) {
+        return {text};
+    }
+    std::vector<std::string> words;
+    size_t from = 0;
+    for (size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', from)) {
+        words.push_back(text.substr(from, space - from));
+        from = space + 1;
+    }
+    words.push_back(text.substr(from));
+
+    // Paths first, the longest first: each keeps its file's name.
+    std::vector<bool> shortened(words.size(), false);
+    while (measure(joined(words, 0, words.size())) > width) {
+        size_t longest = words.size();
+        for (size_t i = 0; i < words.size(); ++i) {
+            const bool path = words[i].find('/') != std::string::npos;
+            if (path && !shortened[i] &&
+                (longest == words.size() || words[i].size() > words[longest].size())) {
+                longest = i;
+            }
+        }
+        if (longest == words.size()) {
+            break;
+        }
+        const std::string& word = words[longest];
+        const size_t slash = word.rfind('/', word.size() > 1 ? word.size() - 2 : 0);
+        const size_t keep = slash == std::string::npos ? word.size() : word.size() - slash;
+        const std::string before = joined(words, 0, longest) + (longest > 0 ? " " : "");
+        const std::string after =
+            (longest + 1 < words.size() ? " " : "") + joined(words, longest + 1, words.size());
+        const std::string short_word = keep_end(before, word, after, keep, width, measure);
+        if (short_word.size() < word.size()) {
+            words[longest] = short_word;
+        }
+        shortened[longest] = true;
+    }
+    const std::string whole = joined(words, 0, words.size());
+    if (measure(whole) <= width) {
+        return {whole};
+    }
+
+    // Then line by line, a word too long for a line of its own keeping its end.
+    std::vector<std::string> lines;
+    std::string current;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (lines.size() + 1 == max_lines) {
+            // The last line takes the rest, cut where it must be.
+            const std::string rest =
+                current + (current.empty() ? "" : " ") + joined(words, i, words.size());
+            lines.push_back(measure(rest) <= width ? rest : cut_end(rest, width, measure));
+            return lines;
+        }
+        const std::string& word = words[i];
+        const std::string longer = current.empty() ? word : current + " " + word;
+        if (measure(longer) <= width) {
+            current = longer;
+            continue;
+        }
+        if (!current.empty()) {
+            lines.push_back(current);
+        }
+        current = measure(word) <= width ? word : keep_end("", word, "", 1, width, measure);
+    }
+    if (!current.empty()) {
+        lines.push_back(current);
+    }
+    return lines;
+}
 
 editor_layout layout_for(const level_state& state) {
     editor_layout l;
@@ -141,6 +288,15 @@ int text_writer::draw(SDL_Surface* onto, int x, int y, const std::string& text, 
     const int w = rendered->w;
     apply_surface(x, y, rendered, onto, nullptr);
     SDL_FreeSurface(rendered);
+    return w;
+}
+
+int text_writer::width(const std::string& text) const {
+    int w = 0;
+    int h = 0;
+    if (font == nullptr || text.empty() || TTF_SizeText(font, text.c_str(), &w, &h) != 0) {
+        return 0;
+    }
     return w;
 }
 

@@ -6,8 +6,10 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "levels.h"
 #include "model.h"
@@ -76,10 +78,22 @@ class text_writer {
     // Returns the width drawn.
     int draw(SDL_Surface* onto, int x, int y, const std::string& text, Uint8 r, Uint8 g,
              Uint8 b) const;
+    // The width the text would take; 0 without a font.
+    int width(const std::string& text) const;
 
   private:
     TTF_Font* font = nullptr;
 };
+
+// A line's width in pixels, as the font draws it.
+using text_measure = std::function<int(const std::string&)>;
+
+// The text in lines of at most width pixels, at most max_lines of them. A
+// path too long keeps its end (the file's name) behind "...", a line too
+// long goes on at the next one, and what the last line cannot hold ends in
+// "...".
+std::vector<std::string> fit_text(const std::string& text, int width, const text_measure& measure,
+                                  size_t max_lines);
 
 void fill_box(SDL_Surface* onto, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);
 void outline_box(SDL_Surface* onto, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b);

@@ -3,7 +3,8 @@
 # resized by the keys, with the palette, a drag, a rectangle fill, an erase
 # and a rename, saved and held byte for byte to a fixture; undone and
 # redone; closed with unsaved changes, which asks first and keeps them in
-# the backup; opened again and saved unchanged, the same bytes. A broken file opens with its faults named
+# the backup; opened again, the backup offered and deleted, and saved
+# unchanged, the same bytes. A broken file opens with its faults named
 # and saves clean.
 #
 #   tools/edit/tests/window/paint-window-test.sh path/to/zestrel-edit
@@ -102,7 +103,17 @@ grep -q '^17 0 0 1$' "$work/painted.lvl~" || fail "quitting without saving lost 
 # Opened again and saved as it is: the same bytes; Escape quits without asking.
 start_editor painted.lvl
 wait_line '^Opened painted.lvl$' "$work/edit.log" || fail "the level did not open again"
-grep -q 'painted.lvl~ holds unsaved work' "$work/edit.log" || fail "the backup was not pointed out"
+grep -q 'painted.lvl~ holds unsaved work.*R: restore it. D: delete it' "$work/edit.log" ||
+  fail "the backup was not offered"
+# Until it is answered the backup stays as it is: a click paints nothing.
+cell 3 0
+xdotool click 1
+sleep 0.3
+grep -q '^17 0 0 1$' "$work/painted.lvl~" || fail "the backup was touched before an answer"
+xdotool key d
+wait_line '^Deleted painted.lvl~; the level as saved in painted.lvl$' "$work/edit.log" ||
+  fail "D did not delete the backup"
+[ ! -e "$work/painted.lvl~" ] || fail "the backup outlived D"
 saves
 cmp "$work/painted.lvl" "$fixture" || fail "opened and saved, the level differs"
 xdotool key Escape
