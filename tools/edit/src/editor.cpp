@@ -286,6 +286,11 @@ void editor::restore_recovery() {
     picture_stale = true;
     route_shown = false;
     message("Restored the unsaved work of " + restored + "; Ctrl+S saves it");
+    // Its size may not be the saved level's.
+    if (screen != nullptr && !open_window()) {
+        done = true;
+        return;
+    }
     relint();
 }
 

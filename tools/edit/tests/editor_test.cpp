@@ -260,6 +260,20 @@ TEST(EditRecovery, AnEarlierSessionsWorkIsOfferedAndKeptUntilAnswered) {
     }
 }
 
+// The window takes the restored level's size, which need not be the saved one's.
+TEST(EditRecovery, ARestoredLevelOfAnotherSizeHasItsWindow) {
+    scratch_folder folder;
+    const std::string path = folder.file("wide.lvl");
+    const std::string wide = level_text(empty_level(30, 2, "Wide"));
+    write_file(path + "~", wide);
+    session s(path, 8, 4);
+    const int narrow = SDL_GetVideoSurface()->w;
+    s.key(SDLK_r);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, narrow + 30 * 16 - 420);
+    s.key(SDLK_s, KMOD_LCTRL);
+    EXPECT_EQ(read_file(path), wide);
+}
+
 // A FILE~ that is the level as saved holds nothing to restore: no question.
 TEST(EditRecovery, ABackupLikeTheFileIsNotAsked) {
     scratch_folder folder;
