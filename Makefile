@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize fuzz clean
+.PHONY: all setup build run test sanitize fuzz install package clean
 
 all: build
 
@@ -19,6 +19,25 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs as root into /usr/local (the programs in /usr/local/games), as
+# anyone else into ~/.local (the programs in ~/.local/bin, on the path);
+# PREFIX chooses another place. A build folder of its own, so that the
+# everyday build keeps running from the source tree.
+install: setup
+	@if [ "$$(id -u)" -eq 0 ]; then prefix="$${PREFIX:-/usr/local}"; bindir=games; \
+	else prefix="$${PREFIX:-$$HOME/.local}"; bindir=bin; fi; \
+	cmake -S . -B build-install -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$$prefix" \
+	  -DZESTREL_GAMES_BINDIR=$$bindir >/dev/null && \
+	cmake --build build-install -j $(JOBS) && cmake --install build-install && \
+	echo "Installed in $$prefix: run $$prefix/$$bindir/zestrel"
+
+# The Debian package, checked by lintian: build-package/zestrel_*.deb.
+package: setup
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DZESTREL_GAMES_BINDIR=games >/dev/null
+	@cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB && lintian --fail-on error,warning zestrel_*.deb
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, with
 # leak checking: only leaks inside system libraries are let pass
@@ -42,4 +61,4 @@ fuzz: setup
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-install build-package

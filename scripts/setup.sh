@@ -19,6 +19,9 @@ packages="$packages clang libclang-rt-14-dev"
 # the letter viewer's font.
 packages="$packages libbenchmark-dev desktop-file-utils appstream groff-base openbox xfonts-base"
 
+# The Debian package: its library dependencies worked out, and checked.
+packages="$packages dpkg-dev file lintian"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

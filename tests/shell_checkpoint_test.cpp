@@ -157,7 +157,9 @@ TEST(ShellCheckpoint, AnUnreadableCheckpointStartsAtTheFirstLevel) {
         {"a pipe", [](const Sandbox& box) { mkfifo((box.path() + "/Check.ckp").c_str(), 0644); },
          "Check.ckp: not a regular file; the game starts at level 1.\n"},
         {"a link to /dev/zero",
-         [](const Sandbox& box) { symlink("/dev/zero", (box.path() + "/Check.ckp").c_str()); },
+         [](const Sandbox& box) {
+             ASSERT_EQ(0, symlink("/dev/zero", (box.path() + "/Check.ckp").c_str()));
+         },
          "Check.ckp: not a regular file; the game starts at level 1.\n"},
         {"a word after a megabyte of spaces",
          [](const Sandbox& box) {

@@ -2,7 +2,8 @@
 # Installs the game into a staging folder (DESTDIR) at a prefix that is not
 # where it was meant to be, checks what was installed, then plays the
 # installed game in a real window on a virtual display, started from an
-# unrelated folder with a home of its own: the title shows, a key starts
+# unrelated folder (with a data folder of its own, which must be left alone)
+# and a home of its own: the title shows, a key starts
 # level 1, the level-skip key is pressed until level 6 saves a checkpoint,
 # and Check.ckp must then be in the player's folder, and nowhere else. The
 # installed editor opens an installed level from there too.
@@ -24,19 +25,19 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/window/display.sh"
 fail() { echo "install test: $*"; [ -f "$work/elsewhere/game.log" ] && tail -20 "$work/elsewhere/game.log"; exit 1; }
 
-DESTDIR="$work/stage" cmake --install "$build" --prefix /usr > "$work/install.log" ||
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local > "$work/install.log" ||
   fail "cmake --install failed: $(tail -5 "$work/install.log")"
 # Moved after installing: the game must find its data beside its executable.
 mkdir -p "$work/moved"
-mv "$work/stage/usr" "$work/moved/prefix"
+mv "$work/stage/usr/local" "$work/moved/prefix"
 prefix="$work/moved/prefix"
 
-for file in bin/zestrel bin/zestrel-level bin/zestrel-edit share/zestrel/levels/level01.lvl \
-    share/zestrel/images/wall.bmp share/zestrel/sound/jump.wav \
-    "share/zestrel/sound/music/Snoopin.mp3" share/zestrel/fonts/VeraMono.ttf \
+for file in games/zestrel games/zestrel-level games/zestrel-edit share/games/zestrel/levels/level01.lvl \
+    share/games/zestrel/images/wall.bmp share/games/zestrel/sound/jump.wav \
+    "share/games/zestrel/sound/music/Snoopin.mp3" share/games/zestrel/fonts/VeraMono.ttf \
     share/applications/org.zestrel.Zestrel.desktop \
     share/applications/org.zestrel.Zestrel.Editor.desktop \
-    share/metainfo/org.zestrel.Zestrel.metainfo.xml share/man/man6/zestrel.6 \
+    share/metainfo/org.zestrel.Zestrel.metainfo.xml share/man/man6/zestrel.6.gz \
     share/icons/hicolor/16x16/apps/zestrel.png share/icons/hicolor/256x256/apps/zestrel.png; do
   [ -e "$prefix/$file" ] || fail "$file was not installed"
 done
@@ -47,17 +48,20 @@ desktop-file-validate "$prefix/share/applications/org.zestrel.Zestrel.Editor.des
 
 appstreamcli validate --no-net "$prefix/share/metainfo/org.zestrel.Zestrel.metainfo.xml" ||
   fail "the metainfo does not validate"
-warnings=$(groff -man -ww -z "$prefix/share/man/man6/zestrel.6" 2>&1)
+warnings=$(gzip -dc "$prefix/share/man/man6/zestrel.6.gz" | groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "the man page has faults: $warnings"
 
-mkdir -p "$work/home" "$work/xdg" "$work/elsewhere"
+mkdir -p "$work/home" "$work/xdg" "$work/elsewhere/data/levels"
+# A data folder where the installed game is started is someone else's
+# (here a level with no start): the installed game keeps to its own.
+printf '1\n1\nNowhere\n#\n' > "$work/elsewhere/data/levels/level01.lvl"
 find "$prefix" -type f -o -type l | sort > "$work/before.txt"
 touch "$work/marker"
 
 cat > "$work/inside.sh" <<'INSIDE'
 fail() { echo "install test: $*"; tail -20 game.log; kill "$pid" 2>/dev/null; exit 1; }
 cd "$work/elsewhere"
-HOME="$work/home" XDG_DATA_HOME="$work/xdg" timeout -k 5 60 "$prefix/bin/zestrel" > game.log 2>&1 &
+HOME="$work/home" XDG_DATA_HOME="$work/xdg" timeout -k 5 60 "$prefix/games/zestrel" > game.log 2>&1 &
 pid=$!
 title=$(window '^Zestrel beta$') || true
 [ -n "$title" ] || fail "no title window"
@@ -81,8 +85,8 @@ wait "$pid" || true
 
 # The editor finds the installed pictures from its own place, as the game
 # does, and opening a level writes nothing beside it.
-SDL_AUDIODRIVER=dummy timeout -k 5 60 "$prefix/bin/zestrel-edit" \
-  "$prefix/share/zestrel/levels/level01.lvl" > edit.log 2>&1 &
+SDL_AUDIODRIVER=dummy timeout -k 5 60 "$prefix/games/zestrel-edit" \
+  "$prefix/share/games/zestrel/levels/level01.lvl" > edit.log 2>&1 &
 pid=$!
 editor=$(window '^Zestrel editor: FirstSteps') || true
 [ -n "$editor" ] || { tail -20 edit.log; fail "the installed editor shows no level"; }
