@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -57,35 +60,121 @@ bool make_folders(const std::string& path) {
 
 } // namespace
 
-bool find_data(const std::string& executable, std::string& data, std::string& tried) {
-    std::vector<std::string> candidates;
+namespace {
+
+enum data_source { FROM_ENVIRONMENT, FROM_INSTALLATION, FROM_WORKING_FOLDER };
+
+struct data_candidate {
+    data_source source;
+    std::string folder;
+};
+
+std::vector<data_candidate> data_candidates(const std::string& executable) {
+    std::vector<data_candidate> candidates;
     const char* chosen = std::getenv("ZESTREL_DATA");
     if (chosen != nullptr && *chosen != '\0') {
-        candidates.push_back(chosen);
+        candidates.push_back({FROM_ENVIRONMENT, chosen});
     }
-    candidates.push_back("data");
+    // The installation's own data before the working folder's: an installed
+    // game started where some other data folder lies keeps to its own.
     // Relative to the executable, so that a moved installation still works.
-    candidates.push_back(folder_of(executable) + "/" + ZESTREL_DATA_FROM_BIN);
+    candidates.push_back({FROM_INSTALLATION, folder_of(executable) + "/" + ZESTREL_DATA_FROM_BIN});
+    candidates.push_back({FROM_WORKING_FOLDER, "data"});
+    return candidates;
+}
+
+bool find_candidate(const std::string& executable, data_candidate& found, std::string& tried) {
     tried.clear();
-    for (const std::string& folder : candidates) {
-        if (holds_levels(folder)) {
-            data = folder;
+    for (const data_candidate& candidate : data_candidates(executable)) {
+        if (holds_levels(candidate.folder)) {
+            found = candidate;
             return true;
         }
-        tried += (tried.empty() ? "" : ", ") + folder;
+        tried += (tried.empty() ? "" : ", ") + candidate.folder;
     }
     return false;
 }
 
-bool choose_places(const std::string& executable, game_places& chosen, std::string& tried) {
-    chosen = game_places();
-    if (!find_data(executable, chosen.data, tried)) {
+std::string real_path(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
+}
+
+// A data set's own folder name among the player's files: its folder's name
+// for the player to recognise, and a hash of its whole path so that two
+// sets called the same stay apart.
+std::string set_folder_name(const std::string& data) {
+    const std::string path = real_path(data);
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : path) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    std::string name = path.substr(path.rfind('/') + 1);
+    for (char& c : name) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+        c = plain ? c : '_';
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+    return (name.empty() ? std::string("data") : name) + "-" + hex;
+}
+
+} // namespace
+
+bool find_data(const std::string& executable, std::string& data, std::string& tried) {
+    data_candidate found;
+    if (!find_candidate(executable, found, tried)) {
         return false;
     }
+    data = found.folder;
+    return true;
+}
+
+std::string data_set_saves(const std::string& player_folder, const std::string& data) {
+    return player_folder + "/sets/" + set_folder_name(data);
+}
+
+bool choose_places(const std::string& executable, game_places& chosen, std::string& tried) {
+    chosen = game_places();
+    data_candidate found;
+    if (!find_candidate(executable, found, tried)) {
+        return false;
+    }
+    chosen.data = found.folder;
+    // Which game this data is: a ZESTREL_DATA naming the installation's or
+    // the working folder's own data is that game, not a set of its own.
+    data_source game = found.source;
+    if (game == FROM_ENVIRONMENT) {
+        const std::string path = real_path(found.folder);
+        for (const data_candidate& other : data_candidates(executable)) {
+            if (other.source != FROM_ENVIRONMENT && holds_levels(other.folder) &&
+                real_path(other.folder) == path) {
+                game = other.source;
+                break;
+            }
+        }
+    }
     // Run from its source tree the game keeps its files beside it, as it
-    // always has; anywhere else they go to the player's own folder.
-    if (chosen.data != "data") {
-        chosen.saves = player_folder(&chosen.why_no_saves);
+    // always has; anywhere else they go to the player's own folder, and a
+    // level set of the player's own keeps its checkpoint and letter apart,
+    // so that neither game resumes at a level the other has.
+    if (game == FROM_WORKING_FOLDER) {
+        return true;
+    }
+    chosen.saves = player_folder(&chosen.why_no_saves);
+    if (game == FROM_ENVIRONMENT && !chosen.saves.empty()) {
+        const std::string own = data_set_saves(chosen.saves, found.folder);
+        if (make_folders(own)) {
+            chosen.saves = own;
+        } else {
+            chosen.why_no_saves = own + ": " + std::strerror(errno);
+            chosen.saves.clear();
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoint.h"
 #include "files.h"
 #include "main.h"
 #include "pad.h"
@@ -60,35 +61,42 @@ class DefaultPlaces {
 
 TEST(GamePlaces, DataIsLookedForInOrder) {
     Sandbox box;
-    // An installation: bin/zestrel, and share/zestrel with its levels.
-    fs::create_directories(box.path() + "/prefix/bin");
-    fs::create_directories(box.path() + "/prefix/share/zestrel/levels");
+    // An installation: games/zestrel, and share/games/zestrel with its levels.
+    fs::create_directories(box.path() + "/prefix/games");
     fs::create_directories(box.path() + "/mine/levels");
-    const std::string executable = box.path() + "/prefix/bin/zestrel";
-    const std::string installed = box.path() + "/prefix/bin/../share/zestrel";
+    const std::string executable = box.path() + "/prefix/games/zestrel";
+    const std::string installed = box.path() + "/prefix/games/../share/games/zestrel";
     const struct {
         const char* what;
-        const char* env;  // ZESTREL_DATA, or null
-        bool local_data;  // a ./data with its levels folder
-        std::string data; // the folder chosen
+        const char* env;     // ZESTREL_DATA, or null
+        bool local_data;     // a ./data with its levels folder
+        bool installed_data; // share/games/zestrel beside the executable
+        std::string data;    // the folder chosen
     } cases[] = {
-        {"the environment first", "mine", true, "mine"},
-        {"then the working folder's", nullptr, true, "data"},
-        {"then beside the executable", nullptr, false, installed},
-        {"an environment that names nothing", "nowhere", false, installed},
+        {"the environment first", "mine", true, true, "mine"},
+        // Used to take ./data, so a data folder where the installed game
+        // was started replaced its own.
+        {"the installation's own before the working folder's", nullptr, true, true, installed},
+        {"the working folder's when not installed (the source tree)", nullptr, true, false, "data"},
+        {"an environment that names nothing", "nowhere", false, true, installed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EnvVar data("ZESTREL_DATA", c.env);
-        if (!c.local_data) {
-            fs::remove_all(box.path() + "/data/levels");
+        fs::remove_all(box.path() + "/data/levels");
+        fs::remove_all(box.path() + "/prefix/share");
+        if (c.local_data) {
+            fs::create_directories(box.path() + "/data/levels");
+        }
+        if (c.installed_data) {
+            fs::create_directories(box.path() + "/prefix/share/games/zestrel/levels");
         }
         std::string found;
         std::string tried;
         EXPECT_TRUE(find_data(executable, found, tried)) << tried;
         EXPECT_EQ(found, c.data);
-        fs::create_directories(box.path() + "/data/levels");
     }
+    fs::create_directories(box.path() + "/data/levels");
 }
 
 TEST(GamePlaces, NoDataIsOneLineNamingWhereItLooked) {
@@ -98,17 +106,17 @@ TEST(GamePlaces, NoDataIsOneLineNamingWhereItLooked) {
     std::string found;
     std::string tried;
     EXPECT_FALSE(find_data("/nowhere/bin/zestrel", found, tried));
-    EXPECT_EQ(tried, "elsewhere, data, /nowhere/bin/../share/zestrel");
+    EXPECT_EQ(tried, "elsewhere, /nowhere/bin/../share/games/zestrel, data");
 
     CaptureStdout out;
     DefaultPlaces restore;
     char name[] = "zestrel";
     char* argv[] = {name, nullptr};
     EXPECT_EQ(SDL_main(1, argv), 1);
-    EXPECT_EQ(
-        out.text().rfind("No game data found: looked for a levels folder in elsewhere, data, ", 0),
-        0u)
+    EXPECT_EQ(out.text().rfind("No game data found: looked for a levels folder in elsewhere, ", 0),
+              0u)
         << out.text();
+    EXPECT_NE(out.text().find("/share/games/zestrel, data.\n"), std::string::npos) << out.text();
     EXPECT_EQ(out.text().find("failed to load"), std::string::npos);
 }
 
@@ -156,27 +164,30 @@ TEST(GamePlaces, ThePlayersFolderFollowsXdgAndHome) {
 }
 
 TEST(GamePlaces, InstalledDataKeepsProgressInThePlayersFolder) {
-    // Data elsewhere (as installed), the game started from an unrelated
-    // folder: five skips reach level 6, whose checkpoint must land in the
-    // player's folder only, and nothing may be written beside the data.
+    // Data beside the executable (as installed), the game started from an
+    // unrelated folder: five skips reach level 6, whose checkpoint must land
+    // in the player's folder only, and nothing may be written beside the data.
     Play play;
     const std::string root = play.sandbox.path();
+    const std::string installed = "prefix/share/games/zestrel";
     for (int n = 1; n <= 6; ++n) {
-        play.sandbox.write("installed/" + level_path(n).substr(5),
+        play.sandbox.write(installed + "/" + level_path(n).substr(5),
                            first_level("L" + std::to_string(n)));
     }
     for (const char* shared : {"images", "fonts", "sound"}) {
-        fs::create_directory_symlink(root + "/data/" + shared, root + "/installed/" + shared);
+        fs::create_directory_symlink(root + "/data/" + shared,
+                                     root + "/" + installed + "/" + shared);
     }
     fs::create_directories(root + "/elsewhere");
+    fs::create_directories(root + "/prefix/games");
     fs::current_path(root + "/elsewhere");
-    EnvVar data("ZESTREL_DATA", (root + "/installed").c_str());
+    EnvVar data("ZESTREL_DATA", nullptr);
     EnvVar xdg("XDG_DATA_HOME", (root + "/xdg").c_str());
     DefaultPlaces restore;
     game_places places;
     std::string tried;
-    ASSERT_TRUE(choose_places("/usr/bin/zestrel", places, tried)) << tried;
-    EXPECT_EQ(places.data, root + "/installed");
+    ASSERT_TRUE(choose_places(root + "/prefix/games/zestrel", places, tried)) << tried;
+    EXPECT_EQ(places.data, root + "/prefix/games/../share/games/zestrel");
     EXPECT_EQ(places.saves, root + "/xdg/zestrel");
     use_places(places);
 
@@ -194,7 +205,8 @@ TEST(GamePlaces, InstalledDataKeepsProgressInThePlayersFolder) {
     EXPECT_EQ(play.level->num(), 6);
     EXPECT_EQ(play.count("Checkpoint saved: level 6"), 1);
     EXPECT_EQ(play.sandbox.read("xdg/zestrel/Check.ckp"), "Znnbbjyvdf'a");
-    for (const char* nowhere : {"elsewhere/Check.ckp", "installed/Check.ckp", "Check.ckp"}) {
+    for (const std::string& nowhere :
+         {std::string("elsewhere/Check.ckp"), installed + "/Check.ckp", std::string("Check.ckp")}) {
         EXPECT_FALSE(play.sandbox.exists(nowhere)) << nowhere;
     }
     fs::current_path(root);
@@ -208,6 +220,63 @@ TEST(GamePlaces, TheSourceTreeKeepsItsFilesBesideIt) {
     ASSERT_TRUE(choose_places("/usr/bin/zestrel", places, tried));
     EXPECT_EQ(places.data, "data");
     EXPECT_EQ(places.saves, "");
+}
+
+TEST(GamePlaces, EachLevelSetKeepsItsOwnCheckpointAndLetter) {
+    // The default game's checkpoint is at level 11; a set of the player's
+    // own with fewer levels used to resume there and exit on a missing level.
+    Sandbox box;
+    const std::string root = box.path();
+    fs::create_directories(root + "/prefix/games");
+    fs::create_directories(root + "/prefix/share/games/zestrel/levels");
+    fs::create_directories(root + "/mydata/levels");
+    fs::create_directories(root + "/other/mydata/levels");
+    box.write("xdg/zestrel/" + std::string(CHECKPOINT_FILE), checkpoint_word(11));
+    const std::string executable = root + "/prefix/games/zestrel";
+    EnvVar xdg("XDG_DATA_HOME", (root + "/xdg").c_str());
+    DefaultPlaces restore;
+    const std::string own = root + "/xdg/zestrel/sets/mydata-";
+    const struct {
+        const char* what;
+        std::string env; // ZESTREL_DATA, "" for none
+        std::string saves_start;
+    } cases[] = {
+        {"the installed game", "", root + "/xdg/zestrel"},
+        {"the installed game named by its own path", root + "/prefix/games/../share/games/zestrel",
+         root + "/xdg/zestrel"},
+        {"a set of the player's own", "mydata", own},
+        {"the source tree's own data named", "data", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar data("ZESTREL_DATA", c.env.empty() ? nullptr : c.env.c_str());
+        game_places places;
+        std::string tried;
+        ASSERT_TRUE(choose_places(executable, places, tried)) << tried;
+        EXPECT_EQ(places.saves.substr(0, c.saves_start.size()), c.saves_start) << places.saves;
+        if (c.saves_start == root + "/xdg/zestrel") {
+            EXPECT_EQ(places.saves, c.saves_start);
+        }
+    }
+
+    // The set's own folder: made, told apart from a set of the same name
+    // elsewhere, and its checkpoint is not the default game's.
+    game_places mine;
+    game_places other;
+    std::string tried;
+    {
+        EnvVar data("ZESTREL_DATA", "mydata");
+        ASSERT_TRUE(choose_places(executable, mine, tried));
+    }
+    {
+        EnvVar data("ZESTREL_DATA", (root + "/other/mydata").c_str());
+        ASSERT_TRUE(choose_places(executable, other, tried));
+    }
+    EXPECT_TRUE(fs::is_directory(mine.saves));
+    EXPECT_NE(mine.saves, other.saves);
+    use_places(mine);
+    EXPECT_FALSE(fs::exists(save_file(CHECKPOINT_FILE)));
+    EXPECT_NE(save_file("GameWon.txt").find("/sets/mydata-"), std::string::npos);
 }
 
 TEST(GameWindow, TheLargestWholeScaleThatFitsInItsFrame) {
