@@ -20,6 +20,13 @@ press_kind classify_event(const SDL_Event& event, const Uint8* keys) {
     }
 }
 
+bool is_pause_key(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0) {
+        return false;
+    }
+    return event.key.keysym.sym == SDLK_p || event.key.keysym.sym == SDLK_ESCAPE;
+}
+
 bool runs_left(const Uint8* keys) {
     return keys[SDLK_a] || keys[SDLK_LEFT];
 }

@@ -31,6 +31,10 @@ struct frame_input {
 // the game's keys is PRESS_OTHER.
 press_kind classify_event(const SDL_Event& event, const Uint8* keys);
 
+// P or Escape (without Ctrl or Alt): play stops until another key. The
+// pause is the player's, not the game's: it is never part of a frame's input.
+bool is_pause_key(const SDL_Event& event);
+
 // The run keys the keyboard holds: A or left, D or right.
 bool runs_left(const Uint8* keys);
 bool runs_right(const Uint8* keys);

@@ -1,6 +1,9 @@
 // The title, controls, winning and game-over screens.
 #include "screens.h"
 
+#include <SDL/SDL_ttf.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -44,6 +47,68 @@ bool leaves_screen(const SDL_Event& event) {
         return !window_key(event);
     }
     return pad_event(event) == PAD_START;
+}
+
+void draw_pause_mark(SDL_Surface* surface) {
+    if (surface == nullptr) {
+        return;
+    }
+    // Two bars, then the word when the font is there: the mark reads
+    // without it too.
+    SDL_Surface* word = nullptr;
+    if (TTF_WasInit() != 0) {
+        TTF_Font* font = TTF_OpenFont(data_file("fonts/VeraMono.ttf").c_str(), 16);
+        if (font != nullptr) {
+            const SDL_Color black = {0, 0, 0, 0};
+            word = TTF_RenderText_Blended(font, "Paused", black);
+            TTF_CloseFont(font);
+        }
+    }
+    const int margin = 8;
+    const int bar_width = 5;
+    const int bar_height = 18;
+    const int bars_width = 3 * bar_width;
+    const int width = margin + bars_width + (word != nullptr ? margin + word->w : 0) + margin;
+    const int height = 2 * margin + std::max(bar_height, word != nullptr ? word->h : 0);
+    const int left = (surface->w - width) / 2;
+    const int top = (surface->h - height) / 2;
+    SDL_Rect plate = {static_cast<Sint16>(left), static_cast<Sint16>(top),
+                      static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_FillRect(surface, &plate, SDL_MapRGB(surface->format, 226, 226, 238));
+    const Uint32 ink = SDL_MapRGB(surface->format, 0, 0, 0);
+    for (int bar = 0; bar < 2; ++bar) {
+        SDL_Rect r = {static_cast<Sint16>(left + margin + 2 * bar * bar_width),
+                      static_cast<Sint16>(top + (height - bar_height) / 2),
+                      static_cast<Uint16>(bar_width), static_cast<Uint16>(bar_height)};
+        SDL_FillRect(surface, &r, ink);
+    }
+    if (word != nullptr) {
+        apply_surface(left + margin + bars_width + margin, top + (height - word->h) / 2, word,
+                      surface, nullptr);
+        SDL_FreeSurface(word);
+    }
+}
+
+bool pause_screen() {
+    if (screen == nullptr) {
+        return true;
+    }
+    draw_pause_mark(screen);
+    SDL_Flip(screen);
+    while (!termination_requested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                return false;
+            }
+            if (leaves_screen(event)) {
+                return true;
+            }
+        }
+        // Paused, the game waits for the player, not on the processor.
+        SDL_Delay(10);
+    }
+    return true;
 }
 
 bool on_button(const SDL_Surface* button, int x, int y) {

@@ -30,6 +30,13 @@ struct title_screen {
 // the full-screen keys (which only toggle full screen), or a pad's Start.
 bool leaves_screen(const SDL_Event& event);
 
+// The frame shown as it stands with "Paused" over it, until a key (or a
+// pad's Start) goes on; false when the window was closed meanwhile. Ctrl+Q,
+// Ctrl+C and kill end it too, and the frame loop then ends the game.
+bool pause_screen();
+// The "Paused" mark: the word on a light plate in the middle of the surface.
+void draw_pause_mark(SDL_Surface* surface);
+
 // Whether a point is on the button: its edges do not count.
 bool on_button(const SDL_Surface* button, int x, int y);
 // One event of the title screen's loop.

@@ -227,8 +227,22 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
         if (window_key(evt)) {
             continue;
         }
-        // A pad's jump and hint buttons are the jump and hint keys.
         const pad_meaning pad = pad_event(evt);
+        // The pause (P, Escape, a pad's Start) is the player's: the frame
+        // waits, and neither the hero nor a demo being recorded sees it.
+        if (is_pause_key(evt) || pad == PAD_START) {
+            if (!pause_screen()) {
+                shell.quit = true;
+                say("Exiting...\n");
+                break;
+            }
+            if (termination_requested()) {
+                // Ctrl+Q or a signal while paused: not one more frame.
+                return;
+            }
+            continue;
+        }
+        // A pad's jump and hint buttons are the jump and hint keys.
         const press_kind press = pad == PAD_JUMP   ? PRESS_JUMP
                                  : pad == PAD_HINT ? PRESS_HINT
                                                    : classify_event(evt, keystate);

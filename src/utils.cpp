@@ -136,6 +136,10 @@ bool termination_requested() {
     return terminating != 0;
 }
 
+void request_termination() {
+    terminating = 1;
+}
+
 void forget_termination_request() {
     terminating = 0;
 }

@@ -33,6 +33,8 @@ bool SDLinit(const char* caption, SDL_Surface** surface, myvmode mode);
 // turn them into a window close, which the title and hint screens ignore.
 void watch_termination_signals();
 bool termination_requested();
+// Ctrl+Q asks for the same end: every screen then closes as on Ctrl+C.
+void request_termination();
 // For tests that raise a signal on purpose.
 void forget_termination_request();
 

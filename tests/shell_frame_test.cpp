@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "demo.h"
+#include "screens.h"
 #include "shell_play.h"
 
 TEST(ShellFrame, CloseFinishesTheFrameAndLeavesLaterEventsUnread) {
@@ -261,4 +263,132 @@ TEST(ShellLevelChange, FirstFrameSizesTheWindowAndNamesTheLevel) {
     play.mixer.clear_calls();
     ASSERT_EQ(play.frame(), FRAME_NEXT);
     EXPECT_TRUE(play.mixer.calls().empty());
+}
+
+static void push_key_with(SDLKey key, SDLMod mod) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+// Where the hero is and what a demo of the run holds after the same jump
+// and run, with or without a pause (its key, then the key that goes on)
+// between the jump and the run.
+struct run_outcome {
+    std::vector<std::pair<int, int>> positions;
+    std::string recorded;
+};
+
+static run_outcome run_with_pause(SDLKey pause_key, SDLKey go_on_key) {
+    run_outcome outcome;
+    demo recorded;
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    play.shell.recording = &recorded;
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    for (int frame = 0; frame < 12; ++frame) {
+        keys[SDLK_RIGHT] = frame >= 3;
+        if (frame == 1) {
+            push_key(SDLK_SPACE);
+            if (pause_key != SDLK_UNKNOWN) {
+                push_key(pause_key);
+                push_key(go_on_key);
+            }
+        }
+        EXPECT_EQ(play.frame(), FRAME_NEXT);
+        const hero_state now = play.player->state();
+        outcome.positions.emplace_back(now.x, now.y);
+    }
+    keys[SDLK_RIGHT] = 0;
+    outcome.recorded = format_demo(recorded);
+    return outcome;
+}
+
+TEST(ShellPause, PandEscapePausePlayWithoutTouchingTheRun) {
+    const run_outcome unpaused = run_with_pause(SDLK_UNKNOWN, SDLK_UNKNOWN);
+    // A hint key as the key that goes on: it must not reach the hero either.
+    for (SDLKey pause_key : {SDLK_p, SDLK_ESCAPE}) {
+        SCOPED_TRACE(SDL_GetKeyName(pause_key));
+        const run_outcome paused = run_with_pause(pause_key, SDLK_q);
+        EXPECT_EQ(paused.positions, unpaused.positions);
+        EXPECT_EQ(paused.recorded, unpaused.recorded) << "the pause reached the demo";
+    }
+    EXPECT_NE(unpaused.positions.front(), unpaused.positions.back()) << "the hero never moved";
+}
+
+TEST(ShellPause, ThePausedMarkSitsInTheMiddleOnAPlate) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    play.start();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 10, 200, 10));
+    draw_pause_mark(surface);
+    int plate = 0;
+    int ink = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 rgb = pixel_rgb(surface, x, y);
+            plate += rgb == 0xE2E2EEu;
+            ink += rgb == 0x000000u;
+            if (x < 100 || x > 220 || y < 70 || y > 130) {
+                EXPECT_EQ(rgb, 0x0AC80Au) << "outside the middle at " << x << "," << y;
+                if (rgb != 0x0AC80Au) {
+                    SDL_FreeSurface(surface);
+                    return;
+                }
+            }
+        }
+    }
+    SDL_FreeSurface(surface);
+    EXPECT_GT(plate, 600) << "no plate";
+    // The two bars alone are 180 pixels of ink; the word adds its letters.
+    EXPECT_GT(ink, 180 + 50) << "no word on the plate";
+}
+
+TEST(ShellQuitKey, CtrlQEndsPlayLikeCtrlCAndLeavesTheCheckpoint) {
+    const struct {
+        const char* what;
+        bool paused_first;
+    } cases[] = {{"in play", false}, {"while paused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Play play;
+        play.sandbox.write(level_path(1), first_level());
+        play.sandbox.write("Check.ckp", "Lighthouse");
+        play.start();
+        ASSERT_EQ(play.frame(), FRAME_NEXT);
+        const hero_state before = play.player->state();
+        if (c.paused_first) {
+            push_key(SDLK_p);
+        }
+        push_key_with(SDLK_q, KMOD_LCTRL);
+        push_key(SDLK_SPACE);
+        const frame_result first = play.frame();
+        const frame_result second = play.frame();
+        EXPECT_TRUE(first == FRAME_QUIT || second == FRAME_QUIT);
+        EXPECT_EQ(play.count("Exiting...\n"), 1);
+        EXPECT_EQ(play.player->state().hint_pressed, false) << "Ctrl+Q read as the hint key";
+        if (c.paused_first) {
+            EXPECT_EQ(play.player->state().y, before.y) << "a frame was played after Ctrl+Q";
+        }
+        EXPECT_EQ(play.sandbox.read("Check.ckp"), "Lighthouse");
+        forget_termination_request();
+    }
+}
+
+TEST(ShellQuitKey, CtrlQLeavesTheTitleScreen) {
+    Play play;
+    play.sandbox.write(level_path(1), first_level());
+    Watchdog guard(20, "the title screen did not end on Ctrl+Q");
+    push_key_with(SDLK_q, KMOD_RCTRL);
+    splash_screen();
+    EXPECT_TRUE(termination_requested());
+    forget_termination_request();
 }
