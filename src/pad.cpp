@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform.h"
+
 namespace {
 
 // As the pads read when the video layer maps them as game controllers.
@@ -48,6 +50,7 @@ void open_pads() {
     if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0 && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         return;
     }
+    hold_pad_controllers();
     SDL_JoystickEventState(SDL_ENABLE);
     const int count = SDL_NumJoysticks();
     pads.resize(static_cast<size_t>(count > 0 ? count : 0));
@@ -79,8 +82,8 @@ void watch_pads() {
     if (now - last_look < WATCH_MS || now - last_used < WATCH_MS) {
         return;
     }
+    close_pads();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    pads.clear();
     open_pads();
 }
 
@@ -157,4 +160,6 @@ void close_pads() {
         }
     }
     pads.clear();
+    // Let go before the joystick layer stops, or it stays up underneath.
+    release_pad_controllers();
 }

@@ -1,4 +1,4 @@
-// What differs by platform: the winning letter's viewer, the X desktop around the window.
+// What differs by platform: the winning letter's viewer, the X desktop around the window, pads.
 #include "platform.h"
 
 #include <cstdlib>
@@ -251,5 +251,60 @@ bool window_outer_rect(desktop_rect&, frame_sizes&) {
 bool move_window_frame(int, int) {
     return false;
 }
+
+#endif
+
+// The SDL 1.2 layer that runs on SDL 2 hands pads over only as SDL 2's game
+// controller events, yet never starts SDL 2's controller layer, which makes
+// them: it is started here through the SDL 2 already loaded. Under the
+// classic SDL 1.2 there is no SDL 2 to find, and nothing is done.
+#ifndef _WIN32
+
+#include <dlfcn.h>
+
+namespace {
+
+// SDL 2's own value, which SDL 1.2 has no name for.
+const unsigned SDL2_INIT_GAMECONTROLLER = 0x2000u;
+bool controllers_held = false;
+
+// SDL 2's function of that name, or null where no SDL 2 is loaded.
+void* sdl2_function(const char* name) {
+    void* sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (sdl2 == nullptr) {
+        return nullptr;
+    }
+    void* found = dlsym(sdl2, name);
+    // Only our own reference goes: the layer beneath keeps the library.
+    dlclose(sdl2);
+    return found;
+}
+
+} // namespace
+
+void hold_pad_controllers() {
+    if (controllers_held) {
+        return;
+    }
+    auto init = reinterpret_cast<int (*)(unsigned)>(sdl2_function("SDL_InitSubSystem"));
+    controllers_held = init != nullptr && init(SDL2_INIT_GAMECONTROLLER) == 0;
+}
+
+void release_pad_controllers() {
+    if (!controllers_held) {
+        return;
+    }
+    auto quit = reinterpret_cast<void (*)(unsigned)>(sdl2_function("SDL_QuitSubSystem"));
+    if (quit != nullptr) {
+        quit(SDL2_INIT_GAMECONTROLLER);
+    }
+    controllers_held = false;
+}
+
+#else
+
+void hold_pad_controllers() {}
+
+void release_pad_controllers() {}
 
 #endif

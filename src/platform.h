@@ -1,4 +1,4 @@
-// What differs by platform: the letter's viewer, the desktop around the window.
+// What differs by platform: the letter's viewer, the desktop around the window, the pads.
 #ifndef ZESTREL_PLATFORM_H
 #define ZESTREL_PLATFORM_H
 
@@ -32,5 +32,12 @@ extern const char* const LETTER_FILE;
 // Shows the letter in a window of its own and returns once the player has
 // closed it. Where there is no display or no viewer it returns at once.
 void show_letter();
+
+// Keeps the pads' events coming while the joystick layer runs: where SDL 1.2
+// runs on SDL 2, whose game controller layer must be started beside it. Held
+// after the joystick layer starts, released before it stops; a second hold
+// or release does nothing.
+void hold_pad_controllers();
+void release_pad_controllers();
 
 #endif
