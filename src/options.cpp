@@ -1,8 +1,9 @@
 // The game's command line and its --help.
 #include "options.h"
 
-#include <iostream>
+#include <vector>
 
+#include "command_line.h"
 #include "demo.h"
 #include "utils.h"
 
@@ -16,71 +17,67 @@ std::string usage_text() {
            "  --record FILE   play as usual and save every frame's input in FILE\n"
            "  --replay FILE   play the demo in FILE back, from the level it starts on;\n"
            "                  the game ends with the demo\n"
-           "  --help          show this help\n"
+           "  --help, -h      show this help\n"
            "  --version       show the version\n"
-           "The game reads its data from $ZESTREL_DATA, ./data, or where it was installed;\n"
+           "Each option takes its value as --scale 2 or --scale=2.\n"
+           "The game reads its data from $ZESTREL_DATA, where it was installed, or ./data;\n"
            "installed, it keeps the player's files in $XDG_DATA_HOME/zestrel.\n";
 }
 
-namespace {
-
-// Usage errors are the caller's, not the game's: standard error.
-void usage_error(const std::string& text) {
-    std::cerr << text << std::flush;
-}
-
-} // namespace
-
 bool read_options(int argc, char* argv[], options& chosen, int& status) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            say(usage_text());
-            status = 0;
-            return false;
-        }
-        if (arg == "--version") {
-            say(std::string("zestrel ") + ZESTREL_VERSION + "\n");
-            status = 0;
-            return false;
-        }
-        if (arg == "--fullscreen") {
-            chosen.window.fullscreen = true;
-            continue;
-        }
-        if (arg == "--scale") {
-            long scale = 0;
-            if (i + 1 >= argc || !read_whole_number(argv[i + 1], 1, 8, scale)) {
-                usage_error("--scale takes a whole number from 1 to 8.\n");
-                status = 2;
-                return false;
-            }
-            chosen.window.scale = static_cast<int>(scale);
-            ++i;
-            continue;
-        }
-        std::string* value = arg == "--record"   ? &chosen.record
-                             : arg == "--replay" ? &chosen.replay
-                                                 : nullptr;
-        if (value == nullptr || i + 1 >= argc) {
-            say(value == nullptr ? "Unknown option: " + arg + "\n" : arg + " needs a file.\n");
-            say(usage_text());
-            status = 2;
-            return false;
-        }
-        *value = argv[++i];
+    static const std::vector<option_spec> specs = {
+        {"help", nullptr, 'h'},      {"version", nullptr}, {"fullscreen", nullptr},
+        {"scale", "a whole number"}, {"record", "a file"}, {"replay", "a file"},
+    };
+    status = 2;
+    command_line line;
+    std::string mistake;
+    if (!read_command_line(argc, argv, specs, line, mistake)) {
+        usage_mistake("zestrel", mistake);
+        return false;
     }
-    if (!chosen.record.empty() && !chosen.replay.empty()) {
-        say("--record and --replay cannot be used together.\n");
-        status = 2;
+    if (line.has("help")) {
+        say(usage_text());
+        status = 0;
+        return false;
+    }
+    if (line.has("version")) {
+        say(version_line("zestrel") + "\n");
+        status = 0;
+        return false;
+    }
+    if (!line.operands.empty()) {
+        usage_mistake("zestrel", "The game takes no file of its own: " + line.operands[0]);
+        return false;
+    }
+    chosen.window.fullscreen = line.has("fullscreen");
+    if (const std::string* scale = line.value("scale")) {
+        long value = 0;
+        if (!read_whole_number(*scale, 1, 8, value)) {
+            usage_mistake("zestrel", "--scale takes a whole number from 1 to 8.");
+            return false;
+        }
+        chosen.window.scale = static_cast<int>(value);
+    }
+    for (const char* name : {"record", "replay"}) {
+        const std::string* file = line.value(name);
+        if (file != nullptr && file->empty()) {
+            usage_mistake("zestrel", std::string("--") + name + " needs a file.");
+            return false;
+        }
+    }
+    chosen.record = line.has("record") ? *line.value("record") : "";
+    chosen.replay = line.has("replay") ? *line.value("replay") : "";
+    if (line.has("record") && line.has("replay")) {
+        usage_mistake("zestrel", "--record and --replay cannot be used together.");
         return false;
     }
     // Found unwritable only at the end, a recording was lost whole.
     std::string why;
     if (!chosen.record.empty() && !demo_file_writable(chosen.record, why)) {
-        usage_error("Cannot record a demo in " + chosen.record + ": " + why + ".\n");
-        status = 2;
+        usage_mistake("zestrel", "Cannot record a demo in " + chosen.record + ": " + why + ".");
         return false;
     }
+    status = 0;
     return true;
 }

@@ -278,22 +278,32 @@ int run_main(std::vector<std::string> args) {
 } // namespace
 
 TEST(DemoOptions, HelpAndMistakesNeverStartTheGame) {
+    // The help and a file the game cannot play are the game's own words, on
+    // standard output; a mistake in the command line is the caller's, on
+    // standard error.
     const struct {
         std::vector<std::string> args;
         int status;
+        bool on_stdout;
         const char* words;
     } cases[] = {
-        {{"--help"}, 0, "play the demo in FILE back"},
-        {{"--fly"}, 2, "Unknown option: --fly"},
-        {{"--record"}, 2, "--record needs a file."},
-        {{"--record", "a", "--replay", "b"}, 2, "cannot be used together"},
-        {{"--replay", "missing.txt"}, 1, "missing.txt: cannot be read"},
+        {{"--help"}, 0, true, "play the demo in FILE back"},
+        {{"--fly"}, 2, false, "Unknown option: --fly"},
+        {{"--record"}, 2, false, "--record needs a file."},
+        {{"--record", "a", "--replay", "b"}, 2, false, "cannot be used together"},
+        {{"--replay", "missing.txt"}, 1, true, "missing.txt: cannot be read"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
         Play play;
-        EXPECT_EQ(run_main(c.args), c.status) << c.words;
-        EXPECT_EQ(play.count(c.words), 1) << play.out.text();
-        EXPECT_EQ(play.count("Initializing"), 0) << c.words;
+        std::ostringstream errors;
+        std::streambuf* kept = std::cerr.rdbuf(errors.rdbuf());
+        const int status = run_main(c.args);
+        std::cerr.rdbuf(kept);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(play.count(c.words), c.on_stdout ? 1 : 0) << play.out.text();
+        EXPECT_EQ(errors.str().find(c.words) != std::string::npos, !c.on_stdout) << errors.str();
+        EXPECT_EQ(play.count("Initializing"), 0);
     }
 }
 
@@ -315,7 +325,8 @@ TEST(DemoOptions, ValuesThatCannotWorkAreRefusedAtOnce) {
         {{"--scale", "3.9"}, "--scale takes a whole number from 1 to 8."},
         {{"--scale", "4294967297"}, "--scale takes a whole number from 1 to 8."},
         {{"--scale", "9"}, "--scale takes a whole number from 1 to 8."},
-        {{"--scale"}, "--scale takes a whole number from 1 to 8."},
+        {{"--scale"}, "--scale needs a whole number."},
+        {{"--scale=2abc"}, "--scale takes a whole number from 1 to 8."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);

@@ -81,7 +81,7 @@ const std::vector<key_help>& editor_keys() {
 std::string editor_usage() {
     std::string usage =
         "Usage: zestrel-edit [options] [LEVEL_FILE]\n"
-        "       zestrel-edit --help\n"
+        "       zestrel-edit --help | --version\n"
         "Draws, checks, play-tests and saves a level file (untitled.lvl when none is\n"
         "named; a file that does not exist yet is a new level).\n"
         "Options:\n"
@@ -91,7 +91,9 @@ std::string editor_usage() {
         "  --scale N            show the window N times its size (1 to 8)\n"
         "  --search-seconds S   how long the route search may take (default 30)\n"
         "  --playtest-demo FILE the play-test plays this demo's inputs, not the keys\n"
-        "  --help               show this help\n"
+        "  --help, -h           show this help\n"
+        "  --version            show the version\n"
+        "Each option takes its value as --scale 2 or --scale=2.\n"
         "Mouse and keys (F1 in the window shows them too):\n";
     // Eighty columns: the keys in 23, the words wrapped after them.
     const size_t indent = 23;

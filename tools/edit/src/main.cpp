@@ -1,7 +1,9 @@
 // zestrel-edit: the level editor.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "demo.h"
 #include "editor.h"
 #include "files.h"
@@ -11,10 +13,11 @@
 
 namespace {
 
+const char* const PROGRAM = "zestrel-edit";
+
 bool whole_number(const std::string& text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || parsed < low || parsed > high) {
+    long parsed = 0;
+    if (!read_whole_number(text, low, high, parsed)) {
         return false;
     }
     value = static_cast<int>(parsed);
@@ -24,60 +27,69 @@ bool whole_number(const std::string& text, int low, int high, int& value) {
 // False when the editor must not start; status is then the exit status.
 bool read_options(int argc, char* argv[], editor_options& chosen, window_choices& window,
                   int& status) {
+    static const std::vector<option_spec> specs = {
+        {"help", nullptr, 'h'},           {"version", nullptr},
+        {"number", "a number"},           {"size", "a size such as 40x30"},
+        {"scale", "a whole number"},      {"search-seconds", "a number of seconds"},
+        {"playtest-demo", "a demo file"},
+    };
     status = 2;
-    bool named = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            say(editor_usage());
-            status = 0;
+    command_line line;
+    std::string mistake;
+    if (!read_command_line(argc, argv, specs, line, mistake)) {
+        usage_mistake(PROGRAM, mistake);
+        return false;
+    }
+    if (line.has("help")) {
+        say(editor_usage());
+        status = 0;
+        return false;
+    }
+    if (line.has("version")) {
+        say(version_line(PROGRAM) + "\n");
+        status = 0;
+        return false;
+    }
+    if (const std::string* number = line.value("number")) {
+        if (!whole_number(*number, 1, 99, chosen.number)) {
+            usage_mistake(PROGRAM, "--number takes a whole number from 1 to 99.");
             return false;
-        }
-        const bool takes_value = arg == "--number" || arg == "--size" || arg == "--scale" ||
-                                 arg == "--search-seconds" || arg == "--playtest-demo";
-        if (takes_value && i + 1 >= argc) {
-            say(arg + " needs a value.\n" + editor_usage());
-            return false;
-        }
-        if (arg == "--number") {
-            if (!whole_number(argv[++i], 1, 99, chosen.number)) {
-                say("--number takes a whole number from 1 to 99.\n");
-                return false;
-            }
-        } else if (arg == "--scale") {
-            if (!whole_number(argv[++i], 1, 8, window.scale)) {
-                say("--scale takes a whole number from 1 to 8.\n");
-                return false;
-            }
-        } else if (arg == "--search-seconds") {
-            int seconds = 0;
-            if (!whole_number(argv[++i], 1, 3600, seconds)) {
-                say("--search-seconds takes a whole number from 1 to 3600.\n");
-                return false;
-            }
-            chosen.search_seconds = seconds;
-        } else if (arg == "--size") {
-            const std::string size = argv[++i];
-            const size_t x = size.find('x');
-            if (x == std::string::npos ||
-                !whole_number(size.substr(0, x), 1, 800 / 16, chosen.columns) ||
-                !whole_number(size.substr(x + 1), 1, 480 / 16, chosen.rows)) {
-                say("--size takes COLUMNSxROWS, from 1x1 to 50x30.\n");
-                return false;
-            }
-        } else if (arg == "--playtest-demo") {
-            chosen.playtest_demo = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-') {
-            say("Unknown option: " + arg + "\n" + editor_usage());
-            return false;
-        } else if (named) {
-            say("One level file at a time.\n" + editor_usage());
-            return false;
-        } else {
-            chosen.path = arg;
-            named = true;
         }
     }
+    if (const std::string* scale = line.value("scale")) {
+        if (!whole_number(*scale, 1, 8, window.scale)) {
+            usage_mistake(PROGRAM, "--scale takes a whole number from 1 to 8.");
+            return false;
+        }
+    }
+    if (const std::string* seconds = line.value("search-seconds")) {
+        int value = 0;
+        if (!whole_number(*seconds, 1, 3600, value)) {
+            usage_mistake(PROGRAM, "--search-seconds takes a whole number from 1 to 3600.");
+            return false;
+        }
+        chosen.search_seconds = value;
+    }
+    if (const std::string* size = line.value("size")) {
+        const size_t x = size->find('x');
+        if (x == std::string::npos ||
+            !whole_number(size->substr(0, x), 1, 800 / 16, chosen.columns) ||
+            !whole_number(size->substr(x + 1), 1, 480 / 16, chosen.rows)) {
+            usage_mistake(PROGRAM, "--size takes COLUMNSxROWS, from 1x1 to 50x30.");
+            return false;
+        }
+    }
+    if (const std::string* demo_file = line.value("playtest-demo")) {
+        chosen.playtest_demo = *demo_file;
+    }
+    if (line.operands.size() > 1) {
+        usage_mistake(PROGRAM, "One level file at a time.");
+        return false;
+    }
+    if (!line.operands.empty()) {
+        chosen.path = line.operands[0];
+    }
+    status = 0;
     return true;
 }
 
@@ -95,8 +107,7 @@ int main(int argc, char* argv[]) {
         demo inputs;
         std::string error;
         if (!read_demo_file(chosen.playtest_demo, inputs, error)) {
-            say(chosen.playtest_demo + ": " + error + "\n");
-            return 2;
+            return usage_mistake(PROGRAM, chosen.playtest_demo + ": " + error);
         }
     }
     // The game's pictures wherever the game finds them: its source tree,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "demo.h"
 #include "drawing.h"
 #include "fairness.h"
@@ -26,6 +27,7 @@ namespace {
 
 const char* const USAGE =
     "Usage: zestrel-level COMMAND ...\n"
+    "       zestrel-level --help | --version\n"
     "  check FILE...          list what each level file gets wrong, one line per finding;\n"
     "                         exit status 1 if any is an error\n"
     "  solve FILE [--from-checkpoint] [--lives N] [--limit-frames N] [--limit-seconds S]\n"
@@ -43,37 +45,39 @@ const char* const USAGE =
     "  stress WIDTH HEIGHT ENEMIES\n"
     "                         a level made to load the game, for benchmarks, on standard output\n"
     "Level numbers come from levelNN.lvl names (1 for any other name); for check, solve,\n"
-    "reach and shot --number N sets one, for play and fairness the replay's level line.\n";
+    "reach and shot --number N sets one, for play and fairness the replay's level line.\n"
+    "Each option takes its value as --lives 3 or --lives=3.\n";
+
+const char* const PROGRAM = "zestrel-level";
 
 int usage_error(const std::string& message) {
-    std::printf("%s\n%s", message.c_str(), USAGE);
-    return 2;
+    return usage_mistake(PROGRAM, message);
 }
 
-// The options that take no value.
-const char* const FLAGS[] = {"--from-checkpoint", "--exact", "--trace", "--reveal"};
+// Every option of every command; each command then takes its own and
+// refuses the rest.
+const std::vector<option_spec> OPTIONS = {
+    {"help", nullptr, 'h'},
+    {"version", nullptr},
+    {"from-checkpoint", nullptr},
+    {"exact", nullptr},
+    {"trace", nullptr},
+    {"reveal", nullptr},
+    {"lives", "a number"},
+    {"limit-frames", "a number"},
+    {"limit-seconds", "a number"},
+    {"number", "a number"},
+    {"out", "a file"},
+};
 
-bool is_flag(const std::string& word) {
-    for (const char* flag : FLAGS) {
-        if (word == flag) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The words of a command: files, flags and "--name value" options.
+// The words of a command: its files, and the options as read.
 class arguments {
   public:
-    explicit arguments(const std::vector<std::string>& words) {
-        for (size_t i = 0; i < words.size(); ++i) {
-            if (words[i].rfind("--", 0) == 0) {
-                named.push_back(words[i]);
-                const bool takes_value = !is_flag(words[i]) && i + 1 < words.size();
-                values.push_back(takes_value ? words[++i] : "");
-            } else {
-                files.push_back(words[i]);
-            }
+    explicit arguments(const command_line& line) {
+        files.assign(line.operands.begin() + 1, line.operands.end());
+        for (const auto& option : line.options) {
+            named.push_back("--" + option.first);
+            values.push_back(option.second);
         }
     }
 
@@ -114,11 +118,7 @@ class arguments {
     bool leftovers() {
         for (size_t i = 0; i < named.size(); ++i) {
             if (!used[i]) {
-                problem = "unknown option " + named[i];
-                return true;
-            }
-            if (!wants_value[i] && !values[i].empty()) {
-                problem = "unexpected " + values[i];
+                problem = named[i] + " does not go with this command";
                 return true;
             }
         }
@@ -128,20 +128,25 @@ class arguments {
     std::string problem;
 
   private:
+    // The option given last, as every program reads a repeated option.
     int find(const char* name) {
         used.resize(named.size(), false);
         wants_value.resize(named.size(), false);
+        int found = -1;
         for (size_t i = 0; i < named.size(); ++i) {
             if (named[i] == name) {
-                return static_cast<int>(i);
+                found = static_cast<int>(i);
             }
         }
-        return -1;
+        return found;
     }
     bool use(const char* name, bool with_value) {
-        const int at = find(name);
-        used[at] = true;
-        wants_value[at] = with_value;
+        for (size_t i = 0; i < named.size(); ++i) {
+            if (named[i] == name) {
+                used[i] = true;
+                wants_value[i] = with_value;
+            }
+        }
         return true;
     }
 
@@ -467,13 +472,26 @@ const command commands[] = {
 
 int main(int argc, char* argv[]) {
     fail_writes_past_the_size_limit();
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-        std::printf("%s", USAGE);
-        return argc < 2 ? 2 : 0;
+    command_line line;
+    std::string mistake;
+    if (!read_command_line(argc, argv, OPTIONS, line, mistake)) {
+        return usage_error(mistake);
     }
-    arguments args(std::vector<std::string>(argv + 2, argv + argc));
+    if (line.has("help") || (!line.operands.empty() && line.operands[0] == "help")) {
+        std::printf("%s", USAGE);
+        return 0;
+    }
+    if (line.has("version")) {
+        std::printf("%s\n", version_line(PROGRAM).c_str());
+        return 0;
+    }
+    if (line.operands.empty()) {
+        std::fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    arguments args(line);
     for (const command& c : commands) {
-        if (std::strcmp(argv[1], c.name) != 0) {
+        if (line.operands[0] != c.name) {
             continue;
         }
         // The game's pictures wherever the game finds them: its source
@@ -490,5 +508,5 @@ int main(int argc, char* argv[]) {
         }
         return c.run(args);
     }
-    return usage_error(std::string("unknown command ") + argv[1]);
+    return usage_error("unknown command " + line.operands[0]);
 }
