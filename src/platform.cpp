@@ -301,10 +301,38 @@ void release_pad_controllers() {
     controllers_held = false;
 }
 
+// The same layer fits the picture to a full screen by any factor (2.4 times
+// level 1 on 1920 x 1080: bricks 2, 5, 2 and 16 pixels wide); its SDL 2
+// renderer is told to keep to whole numbers, bars around. Windows keep
+// their whole-number size as before.
+void keep_whole_number_scale() {
+    using window_from_id = void* (*)(Uint32);
+    using renderer_of = void* (*)(void*);
+    using set_integer_scale = int (*)(void*, int);
+    auto find_window = reinterpret_cast<window_from_id>(sdl2_function("SDL_GetWindowFromID"));
+    auto find_renderer = reinterpret_cast<renderer_of>(sdl2_function("SDL_GetRenderer"));
+    auto whole = reinterpret_cast<set_integer_scale>(sdl2_function("SDL_RenderSetIntegerScale"));
+    if (find_window == nullptr || find_renderer == nullptr || whole == nullptr) {
+        return;
+    }
+    // Windows are numbered from 1 as they are made; the layer may have made
+    // a new one for a new size, so every one there is gets it.
+    const Uint32 LAST_WINDOW_LOOKED_AT = 256;
+    for (Uint32 id = 1; id <= LAST_WINDOW_LOOKED_AT; ++id) {
+        void* window = find_window(id);
+        void* renderer = window != nullptr ? find_renderer(window) : nullptr;
+        if (renderer != nullptr) {
+            whole(renderer, 1);
+        }
+    }
+}
+
 #else
 
 void hold_pad_controllers() {}
 
 void release_pad_controllers() {}
+
+void keep_whole_number_scale() {}
 
 #endif

@@ -40,4 +40,9 @@ void show_letter();
 void hold_pad_controllers();
 void release_pad_controllers();
 
+// Full screen at the largest whole-number scale that fits, centred with
+// bars, pixels square and even: where SDL 1.2 runs on SDL 2, whose renderer
+// would otherwise stretch by any factor. Called after every new window.
+void keep_whole_number_scale();
+
 #endif

@@ -176,6 +176,9 @@ SDL_Surface* set_window(int width, int height, int bpp, Uint32 flags) {
     if (surface != nullptr && chosen.fullscreen && SDL_WM_ToggleFullScreen(surface) != 1) {
         chosen.fullscreen = false;
     }
+    if (surface != nullptr) {
+        keep_whole_number_scale();
+    }
     return surface;
 }
 
@@ -194,6 +197,7 @@ bool window_key(const SDL_Event& event) {
     }
     SDL_Surface* shown = SDL_GetVideoSurface();
     if (shown != nullptr && SDL_WM_ToggleFullScreen(shown) == 1) {
+        keep_whole_number_scale();
         chosen.fullscreen = (shown->flags & SDL_FULLSCREEN) != 0;
         if (!chosen.fullscreen) {
             keep_on_desktop();

@@ -3,7 +3,9 @@
 #  - scaled by the largest whole number that fits (the player's own
 #    scaling left alone), sharp 2 x 2 blocks at twice the size;
 #  - F11 and Alt+Enter toggle full screen on the title and in play, back to
-#    the window's size, and do not start the game.
+#    the window's size, and do not start the game;
+#  - full screen shows the level at the largest whole-number scale, centred,
+#    in even blocks with black bars around.
 #
 #   tests/window/desktop-window-test.sh path/to/zestrel
 #
@@ -70,6 +72,18 @@ xdotool windowfocus --sync "$level" 2>/dev/null || true
 xdotool key alt+Return
 until_size "$level" 1920x1280 || fail "Alt+Enter in play gives $(size "$level")"
 import -window "$level" "$SHOTS/level01-full.png"
+# Full screen keeps to whole numbers: the level at the largest that fits,
+# centred, every pixel an even s x s block, black bars around.
+s=$((1920 / lw)); [ $((1280 / lh)) -lt "$s" ] && s=$((1280 / lh))
+shown_w=$((lw * s)) shown_h=$((lh * s))
+left=$(((1920 - shown_w) / 2)) top=$(((1280 - shown_h) / 2))
+convert "$SHOTS/level01-full.png" -crop "${shown_w}x${shown_h}+${left}+${top}" +repage "$work/full-level.png"
+convert "$work/full-level.png" -sample "${lw}x${lh}!" -sample "${shown_w}x${shown_h}!" "$work/full-resampled.png"
+[ "$(compare -metric AE "$work/full-level.png" "$work/full-resampled.png" null: 2>&1 || true)" = 0 ] ||
+  fail "full screen is not the level in even ${s} x ${s} blocks at +${left}+${top}"
+convert "$SHOTS/level01-full.png" -fill black -draw "rectangle $left,$top $((left + shown_w - 1)),$((top + shown_h - 1))" \
+  -format '%[fx:maxima.r+maxima.g+maxima.b]' info: > "$work/bars.txt"
+[ "$(cat "$work/bars.txt")" = 0 ] || fail "full screen shows more than the level and black bars"
 # A new level sets a new window: still full screen.
 xdotool keydown slash; sleep 0.2; xdotool key 0; sleep 0.2; xdotool keyup slash
 level=$(window '^Zestrel: ' 10) || true
