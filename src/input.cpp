@@ -27,6 +27,11 @@ bool is_pause_key(const SDL_Event& event) {
     return event.key.keysym.sym == SDLK_p || event.key.keysym.sym == SDLK_ESCAPE;
 }
 
+bool is_quit_key(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_q &&
+           (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 bool runs_left(const Uint8* keys) {
     return keys[SDLK_a] || keys[SDLK_LEFT];
 }

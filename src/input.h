@@ -35,6 +35,11 @@ press_kind classify_event(const SDL_Event& event, const Uint8* keys);
 // pause is the player's, not the game's: it is never part of a frame's input.
 bool is_pause_key(const SDL_Event& event);
 
+// Ctrl+Q: the game ends, from any screen, as on Ctrl+C (the caller asks for
+// the end with request_termination, so a checkpoint being written is
+// finished first). The editor keeps Ctrl+Q for its own quit, which asks.
+bool is_quit_key(const SDL_Event& event);
+
 // The run keys the keyboard holds: A or left, D or right.
 bool runs_left(const Uint8* keys);
 bool runs_right(const Uint8* keys);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "files.h"
+#include "input.h"
 #include "music.h"
 #include "pad.h"
 #include "platform.h"
@@ -43,6 +44,11 @@ std::string credit_line(const std::string& role, const std::string& name) {
 } // namespace
 
 bool leaves_screen(const SDL_Event& event) {
+    if (is_quit_key(event)) {
+        // Not a key that goes on: the screen ends with the game.
+        request_termination();
+        return false;
+    }
     if (event.type == SDL_KEYDOWN) {
         return !window_key(event);
     }

@@ -7,6 +7,7 @@
 #include "checkpoint.h"
 #include "constants.h"
 #include "files.h"
+#include "input.h"
 #include "levels.h"
 #include "music.h"
 #include "pad.h"
@@ -223,8 +224,13 @@ static void live_frame(shell_state& shell, Level& level, Player& player) {
             say("Exiting...\n");
             break;
         }
-        // Full screen on or off is the window's business, nobody else's.
+        // Full screen on or off is the window's business, nobody else's;
+        // Ctrl+Q ends the game after the frame, as Ctrl+C does.
         if (window_key(evt)) {
+            continue;
+        }
+        if (is_quit_key(evt)) {
+            request_termination();
             continue;
         }
         const pad_meaning pad = pad_event(evt);
@@ -270,6 +276,9 @@ static bool demo_frame(shell_state& shell, Level& level, Player& player) {
     // plays the keys.
     while (SDL_PollEvent(&evt)) {
         window_key(evt);
+        if (is_quit_key(evt)) {
+            request_termination();
+        }
         if (evt.type == SDL_QUIT) {
             shell.quit = true;
             say("Exiting...\n");

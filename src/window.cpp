@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "utils.h"
-
 namespace {
 
 window_choices chosen;
@@ -188,10 +186,6 @@ bool window_key(const SDL_Event& event) {
     }
     const SDLKey key = event.key.keysym.sym;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-    if (key == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
-        request_termination();
-        return true;
-    }
     if (key != SDLK_F11 && !(alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         return false;
     }

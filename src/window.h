@@ -38,10 +38,8 @@ int window_scale(int width, int height, const desktop_rect& usable, const frame_
 // window larger than the area keeps its top-left corner on it.
 desktop_rect place_window(const desktop_rect& outer, const desktop_rect& usable, bool resized);
 
-// The desktop's keys, the same on every screen: F11 or Alt+Enter turn full
-// screen on or off, Ctrl+Q quits (as Ctrl+C does, so a checkpoint being
-// written is finished first). True when the event was one of them, which
-// then means nothing else.
+// F11 or Alt+Enter: full screen on or off. True when the event was one of
+// them, which then means nothing else on any screen.
 bool window_key(const SDL_Event& event);
 
 // The hero, standing, as the window's icon (before the first window).

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "input.h"
 #include "levels.h"
 #include "play.h"
 #include "player.h"
@@ -18,7 +19,8 @@ bool leave_requested(bool& closed) {
     const int count = SDL_PeepEvents(waiting, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
     bool leave = false;
     for (int i = 0; i < count; ++i) {
-        if (waiting[i].type == SDL_QUIT) {
+        // Ctrl+Q is the editor's quit, which asks first, as a close is.
+        if (waiting[i].type == SDL_QUIT || is_quit_key(waiting[i])) {
             closed = true;
             leave = true;
         } else if (waiting[i].type == SDL_KEYDOWN && waiting[i].key.keysym.sym == SDLK_ESCAPE) {

@@ -4,6 +4,7 @@
 #include "level_io.h"
 #include "playtest.h"
 #include "support.h"
+#include "utils.h"
 
 // The route's inputs, played through run_frame, leave the level through its
 // goal; the goal leads nowhere, whatever the folder holds.
@@ -57,4 +58,25 @@ TEST(EditPlaytest, TheGamesMessagesNameTheEditedFile) {
     for (const char* elsewhere : {"levels/level", "/tmp/", "XXXXXX"}) {
         EXPECT_EQ(said.find(elsewhere), std::string::npos) << elsewhere << " in:\n" << said;
     }
+}
+
+// Ctrl+Q in the play-test is the editor's quit (which asks about unsaved
+// work), as a close is: it must not end the whole program as it ends the game.
+TEST(EditPlaytest, CtrlQLeavesForTheEditorsOwnQuit) {
+    const std::string level = read_file(fixture_path("hop.lvl"));
+    demo route;
+    std::string error;
+    ASSERT_TRUE(read_demo_file(fixture_path("hop-route.txt"), route, error)) << error;
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_q;
+    event.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&event);
+    const playtest_outcome outcome = play_test(fixture_path("hop.lvl"), level, 1, &route);
+    EXPECT_TRUE(outcome.closed);
+    EXPECT_FALSE(outcome.goal);
+    EXPECT_FALSE(termination_requested()) << "Ctrl+Q ended the editor without asking";
+    forget_termination_request();
 }
