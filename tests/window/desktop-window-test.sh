@@ -71,19 +71,31 @@ convert "$SHOTS/level01-x2.png" -sample 50% -sample 200% "$work/resampled.png"
 xdotool windowfocus --sync "$level" 2>/dev/null || true
 xdotool key alt+Return
 until_size "$level" 1920x1280 || fail "Alt+Enter in play gives $(size "$level")"
-import -window "$level" "$SHOTS/level01-full.png"
 # Full screen keeps to whole numbers: the level at the largest that fits,
-# centred, every pixel an even s x s block, black bars around.
+# centred, every pixel an even s x s block, black bars around. The first
+# picture after the switch may still be on its way: a few tries.
 s=$((1920 / lw)); [ $((1280 / lh)) -lt "$s" ] && s=$((1280 / lh))
 shown_w=$((lw * s)) shown_h=$((lh * s))
 left=$(((1920 - shown_w) / 2)) top=$(((1280 - shown_h) / 2))
-convert "$SHOTS/level01-full.png" -crop "${shown_w}x${shown_h}+${left}+${top}" +repage "$work/full-level.png"
-convert "$work/full-level.png" -sample "${lw}x${lh}!" -sample "${shown_w}x${shown_h}!" "$work/full-resampled.png"
-[ "$(compare -metric AE "$work/full-level.png" "$work/full-resampled.png" null: 2>&1 || true)" = 0 ] ||
-  fail "full screen is not the level in even ${s} x ${s} blocks at +${left}+${top}"
-convert "$SHOTS/level01-full.png" -fill black -draw "rectangle $left,$top $((left + shown_w - 1)),$((top + shown_h - 1))" \
-  -format '%[fx:maxima.r+maxima.g+maxima.b]' info: > "$work/bars.txt"
-[ "$(cat "$work/bars.txt")" = 0 ] || fail "full screen shows more than the level and black bars"
+full_screen_fault() {
+  import -window "$level" "$SHOTS/level01-full.png"
+  convert "$SHOTS/level01-full.png" -crop "${shown_w}x${shown_h}+${left}+${top}" +repage "$work/full-level.png"
+  convert "$work/full-level.png" -sample "${lw}x${lh}!" -sample "${shown_w}x${shown_h}!" "$work/full-resampled.png"
+  if [ "$(compare -metric AE "$work/full-level.png" "$work/full-resampled.png" null: 2>&1 || true)" != 0 ]; then
+    echo "full screen is not the level in even ${s} x ${s} blocks at +${left}+${top}"
+    return
+  fi
+  bars=$(convert "$SHOTS/level01-full.png" -fill black \
+    -draw "rectangle $left,$top $((left + shown_w - 1)),$((top + shown_h - 1))" \
+    -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+  [ "$bars" = 0 ] || echo "full screen shows more than the level and black bars"
+}
+for try in $(seq 1 20); do
+  fault=$(full_screen_fault)
+  [ -z "$fault" ] && break
+  sleep 0.25
+done
+[ -z "$fault" ] || fail "$fault"
 # A new level sets a new window: still full screen.
 xdotool keydown slash; sleep 0.2; xdotool key 0; sleep 0.2; xdotool keyup slash
 level=$(window '^Zestrel: ' 10) || true
