@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize fuzz install package clean
+.PHONY: all setup build run test sanitize fuzz install package clean web serve-web
 
 all: build
 
@@ -60,5 +60,15 @@ fuzz: setup
 	@cmake --build build-fuzz -j $(JOBS) --target level_fuzz checkpoint_fuzz demo_fuzz drawing_fuzz
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
+# The game in the browser (web/web.mk): build-web/ holds the page, the .js,
+# the .wasm and the preloaded data; only what changed is built again.
+web: setup
+	@$(MAKE) --no-print-directory -f web/web.mk -j $(JOBS) web
+
+# Serves build-web/ on http://127.0.0.1:$(PORT)/ only, to play it in a browser.
+PORT ?= 8000
+serve-web: web
+	node web/serve.js build-web $(PORT)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-install build-package
+	rm -rf $(BUILD) build-asan build-fuzz build-install build-package build-web

@@ -22,6 +22,11 @@ packages="$packages libbenchmark-dev desktop-file-utils appstream groff-base ope
 # The Debian package: its library dependencies worked out, and checked.
 packages="$packages dpkg-dev file lintian"
 
+# The game in the browser (make web) and its tests in a headless browser,
+# driven from node; a node that brings its own npm needs no other.
+packages="$packages emscripten chromium"
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then

@@ -3,6 +3,7 @@
 
 #include "files.h"
 #include "levels.h"
+#include "platform.h"
 #include "screens.h"
 #include "utils.h"
 
@@ -128,6 +129,7 @@ void Level::showHint(int n) {
             say("Could not flip screen!\n");
             break;
         }
+        let_the_browser_run();
     }
     ++hints_closed;
     SDL_FreeSurface(rendered);

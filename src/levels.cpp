@@ -13,6 +13,7 @@
 
 #include "checkpoint.h"
 #include "files.h"
+#include "platform.h"
 #include "utils.h"
 
 // The window is as large as the level, and no screen shows more than this in
@@ -551,6 +552,7 @@ bool Level::next_filename() {
 
 void Level::save_checkpoint(const std::string& word, const std::string& reached) {
     if (replace_file_atomically(save_file(CHECKPOINT_FILE), word)) {
+        keep_saved_files();
         say("Checkpoint saved: " + reached + "\n");
     } else {
         say("Could not save progress\n");

@@ -9,6 +9,7 @@
 #include "levels.h"
 #include "options.h"
 #include "pad.h"
+#include "platform.h"
 #include "play.h"
 #include "player.h"
 #include "screens.h"
@@ -45,6 +46,9 @@ bool find_places(const std::string& executable) {
     if (!choose_places(executable_path(executable), places, tried)) {
         say("No game data found: looked for a levels folder in " + tried + ".\n");
         return false;
+    }
+    if (!platform_saves_folder().empty()) {
+        places.saves = platform_saves_folder();
     }
     if (places.data != "data" && places.saves.empty()) {
         say("No folder for the player's files (" + places.why_no_saves +
@@ -141,6 +145,9 @@ int SDL_main(int argc, char* argv[]) {
     if (replaying) {
         shell.playback = &cursor;
         shell.show_endings = false;
+    }
+    if (frames_uncapped()) {
+        shell.frame_cap = false;
     }
     shell.fps.start();
 

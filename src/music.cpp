@@ -19,10 +19,17 @@ Mix_Music* load_checked_tune(const char* file) {
     int channels = 0;
     Uint16 format = 0;
     std::string why;
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer cannot say its rate, and decodes any tune itself.
+    (void)rate;
+    (void)channels;
+    (void)format;
+#else
     if (Mix_QuerySpec(&rate, &format, &channels) != 0 && !tune_fits_mixer(file, rate, why)) {
         SDL_SetError("%s: %s", file, why.c_str());
         return nullptr;
     }
+#endif
     return Mix_LoadMUS(file);
 }
 

@@ -1,12 +1,20 @@
-// What differs by platform: the winning letter's viewer, the X desktop around the window, pads.
+// What differs by platform: the winning letter's viewer, the X desktop around the window, pads,
+// the browser's turn between frames and its storage.
 #include "platform.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "files.h"
+#include "timer.h"
 
-#ifndef _WIN32
+#ifdef __EMSCRIPTEN__
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+#include <emscripten.h>
+#endif
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +32,28 @@ const char* const LETTER_FILE = "GameWon.txt";
 
 void show_letter() {
     std::system("c:/windows/system32/notepad GameWon.txt");
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// The page shows the letter beside the game; there is no window to close,
+// so play ends at once.
+void show_letter() {
+    const std::string letter = save_file(LETTER_FILE);
+    keep_saved_files();
+    // clang-format off
+    EM_ASM({
+        var text = "";
+        try {
+            text = FS.readFile(UTF8ToString($0), {encoding: "utf8"});
+        } catch (e) {
+            return;
+        }
+        if (Module.showLetter) {
+            Module.showLetter(text);
+        }
+    }, letter.c_str());
+    // clang-format on
 }
 
 #else
@@ -258,7 +288,7 @@ bool move_window_frame(int, int) {
 // controller events, yet never starts SDL 2's controller layer, which makes
 // them: it is started here through the SDL 2 already loaded. Under the
 // classic SDL 1.2 there is no SDL 2 to find, and nothing is done.
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 #include <dlfcn.h>
 
@@ -334,5 +364,135 @@ void hold_pad_controllers() {}
 void release_pad_controllers() {}
 
 void keep_whole_number_scale() {}
+
+#endif
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// About one display refresh: the page draws and reads keys at least this often.
+const Uint32 TURN_MS = 16;
+// Timers wake a little late: the frame's last milliseconds are spun.
+const int SPUN_MS = 2;
+Uint32 last_turn = 0;
+
+void browser_turn(int ms) {
+    emscripten_sleep(static_cast<unsigned>(ms));
+    last_turn = SDL_GetTicks();
+}
+
+} // namespace
+
+void wait_for_frame(timer& since_flip, int frame_ms) {
+    if (frame_ms <= 0) {
+        if (SDL_GetTicks() - last_turn >= TURN_MS) {
+            browser_turn(0);
+        }
+        return;
+    }
+    bool turned = false;
+    for (int left = frame_ms - since_flip.getTicks(); left > 0;
+         left = frame_ms - since_flip.getTicks()) {
+        if (left > SPUN_MS) {
+            browser_turn(left - SPUN_MS);
+            turned = true;
+        }
+    }
+    // A frame that took its whole time still lets the page draw it.
+    if (!turned) {
+        browser_turn(0);
+    }
+}
+
+void let_the_browser_run() {
+    browser_turn(0);
+}
+
+void see_through_cyan(SDL_Surface* picture) {
+    // The surface's bytes are the canvas's: red, green, blue, alpha.
+    if (picture == nullptr || picture->format->BytesPerPixel != 4 ||
+        SDL_LockSurface(picture) != 0) {
+        return;
+    }
+    for (int y = 0; y < picture->h; ++y) {
+        Uint8* pixel = static_cast<Uint8*>(picture->pixels) + y * picture->pitch;
+        for (int x = 0; x < picture->w; ++x, pixel += 4) {
+            const bool cyan = pixel[0] == 0 && pixel[1] == 255 && pixel[2] == 255;
+            pixel[3] = cyan ? 0 : 255;
+        }
+    }
+    SDL_UnlockSurface(picture);
+}
+
+std::string platform_saves_folder() {
+    // Mounted and filled from the browser's storage by the page before the game starts.
+    return "/saves";
+}
+
+void keep_saved_files() {
+    // clang-format off
+    EM_ASM({
+        FS.syncfs(false, function(error) {
+            if (error) {
+                err("Could not keep the saved files: " + error);
+            } else {
+                Module.savesKept = (Module.savesKept || 0) + 1;
+            }
+        });
+    });
+    // clang-format on
+}
+
+bool frames_uncapped() {
+    return EM_ASM_INT({ return Module.fast ? 1 : 0; }) != 0;
+}
+
+// Calls of SDL 1.2 that the browser's SDL leaves out, in the browser's terms.
+extern "C" {
+
+// Its mixer plays tunes through the page's audio, which cannot fade.
+int Mix_FadeInMusic(Mix_Music* music, int loops, int) {
+    return Mix_PlayMusic(music, loops);
+}
+
+Mix_Fading Mix_FadingMusic() {
+    return MIX_NO_FADING;
+}
+
+// Every surface there is a canvas of the same format; its alpha keeps cyan see-through.
+SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface) {
+    return SDL_DisplayFormatAlpha(surface);
+}
+
+int TTF_WasInit() {
+    return EM_ASM_INT({ return SDL.ttfContext ? 1 : 0; });
+}
+}
+
+#else
+
+void wait_for_frame(timer& since_flip, int frame_ms) {
+    // Measured from the last flip, so the frame's own work counts too.
+    while (since_flip.getTicks() < frame_ms) {
+    }
+}
+
+void let_the_browser_run() {}
+
+void see_through_cyan(SDL_Surface* picture) {
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                    SDL_MapRGB(picture->format, 0, 255, 255));
+}
+
+std::string platform_saves_folder() {
+    return "";
+}
+
+void keep_saved_files() {}
+
+bool frames_uncapped() {
+    return false;
+}
 
 #endif

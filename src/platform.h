@@ -1,6 +1,18 @@
-// What differs by platform: the letter's viewer, the desktop around the window, the pads.
+// What differs by platform: the letter's viewer, the desktop around the window, the pads,
+// the browser's turn between frames and its storage.
 #ifndef ZESTREL_PLATFORM_H
 #define ZESTREL_PLATFORM_H
+
+#include <SDL/SDL.h>
+
+#include <string>
+
+class timer;
+
+#ifdef __EMSCRIPTEN__
+// The browser's SDL has this SDL 1.2 call, but its headers name only the newer one.
+extern "C" Uint8* SDL_GetKeyState(int* numkeys);
+#endif
 
 // A rectangle on the desktop, and the frame a window manager draws around a
 // window, in pixels.
@@ -44,5 +56,30 @@ void release_pad_controllers();
 // bars, pixels square and even: where SDL 1.2 runs on SDL 2, whose renderer
 // would otherwise stretch by any factor. Called after every new window.
 void keep_whole_number_scale();
+
+// Waits until the stopwatch, started at the last flip, shows frame_ms (0:
+// no wait). The desktop spins for an exact pace; in the browser the wait
+// hands control back to the page, which draws and reads keys only then,
+// and with no wait it still does so about every 16 ms.
+void wait_for_frame(timer& since_flip, int frame_ms);
+
+// For the screens that wait for a key: on the desktop nothing, in the
+// browser a moment for the page to draw and to deliver the key.
+void let_the_browser_run();
+
+// Pure cyan see-through in a picture. SDL's colour key where it has one; the
+// browser's SDL ignores colour keys, so those pixels are made transparent.
+void see_through_cyan(SDL_Surface* picture);
+
+// Where the player's files go when the platform keeps them apart from the
+// data: in the browser, its own storage, mounted by the page; "" elsewhere.
+std::string platform_saves_folder();
+
+// A file of the player's was written: the browser copies it to its storage,
+// so that progress survives a reload. Nothing on the desktop.
+void keep_saved_files();
+
+// The frame cap off, as the page can ask for: "?fast=1" in the browser.
+bool frames_uncapped();
 
 #endif

@@ -192,6 +192,7 @@ void splash_screen() {
         if (screen != nullptr) {
             SDL_Flip(screen);
         }
+        let_the_browser_run();
     }
 
     // Play starts in silence.
@@ -293,6 +294,7 @@ void show_credits_loser() {
         // The last pass still draws, so the picture is shown at least once.
         apply_surface(0, 0, picture, screen, nullptr);
         SDL_Flip(screen);
+        let_the_browser_run();
     }
     Mix_FreeChunk(sound);
     SDL_FreeSurface(picture);

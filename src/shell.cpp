@@ -11,6 +11,7 @@
 #include "levels.h"
 #include "music.h"
 #include "pad.h"
+#include "platform.h"
 #include "player.h"
 #include "screens.h"
 #include "utils.h"
@@ -340,11 +341,7 @@ frame_result run_frame(shell_state& shell, Level& level, Player& player) {
     }
     level.display_over(shell.bg_colours[level.num() % 5]);
     player.display(screen);
-    if (shell.frame_cap) {
-        // Measured from the last flip, so the frame's own work counts too.
-        while (shell.fps.getTicks() < FRAME_MS) {
-        }
-    }
+    wait_for_frame(shell.fps, shell.frame_cap ? FRAME_MS : 0);
     shell.fps.start();
     if (SDL_Flip(screen) == -1) {
         return FRAME_FLIP_FAILED;

@@ -59,6 +59,20 @@ bool wait_for(std::unique_lock<std::mutex>& hold, Uint32 wait_ms, bool (*done)()
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+
+// The browser has no threads to open or close the device on; its mixer
+// answers at once, holding the sound until the page's first key.
+bool open_sound(Uint32, bool (*)(), std::string& failure) {
+    device& d = the_device();
+    const bool opened = Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) != -1;
+    d.state = opened ? OPENED : FAILED;
+    failure = opened ? "" : SDL_GetError();
+    return opened;
+}
+
+#else
+
 bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure) {
     device& d = the_device();
     std::unique_lock<std::mutex> hold(d.lock);
@@ -80,6 +94,8 @@ bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure) {
     return true;
 }
 
+#endif
+
 bool sound_on() {
     device& d = the_device();
     std::lock_guard<std::mutex> hold(d.lock);
@@ -98,8 +114,13 @@ Mix_Chunk* load_sound_effect(const std::string& file) {
         SDL_SetError("Audio device hasn't been opened");
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL numbers its streams from 0, which reads as null here.
+    return Mix_LoadWAV(file.c_str());
+#else
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
     return stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+#endif
 }
 
 void play_sound_effect(Mix_Chunk* sound) {
@@ -113,10 +134,28 @@ int sounds_playing() {
 }
 
 void fade_out_sounds(int ms) {
-    if (sound_on()) {
-        Mix_FadeOutChannel(-1, ms);
+    if (!sound_on()) {
+        return;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer cannot fade a channel: the sounds stop at once.
+    (void)ms;
+    Mix_HaltChannel(-1);
+#else
+    Mix_FadeOutChannel(-1, ms);
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+
+void close_sdl(int) {
+    if (sound_on()) {
+        Mix_CloseAudio();
+    }
+    SDL_Quit();
+}
+
+#else
 
 void close_sdl(int status) {
     device& d = the_device();
@@ -145,3 +184,5 @@ void close_sdl(int status) {
     hold.unlock();
     SDL_Quit();
 }
+
+#endif

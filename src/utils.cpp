@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "files.h"
+#include "platform.h"
 #include "sound.h"
 #include "window.h"
 
@@ -197,8 +198,7 @@ SDL_Surface* load_image(std::string filename) {
         say("Format is null o.0\n");
         return optimized;
     }
-    SDL_SetColorKey(optimized, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                    SDL_MapRGB(optimized->format, 0, 255, 255));
+    see_through_cyan(optimized);
     return optimized;
 }
 
