@@ -55,8 +55,14 @@ TEST(EditPlaytest, TheGamesMessagesNameTheEditedFile) {
     EXPECT_NE(said.find("Loading " + path + "...\n"), std::string::npos) << said;
     EXPECT_NE(said.find(path + ": a cell is not a number at column 0, row 0"), std::string::npos)
         << said;
+    // Whatever is left once the edited file's own name is taken out (which
+    // may itself lie below /tmp) must name no other file.
+    std::string others = said;
+    for (size_t at = others.find(path); at != std::string::npos; at = others.find(path, at)) {
+        others.erase(at, path.size());
+    }
     for (const char* elsewhere : {"levels/level", "/tmp/", "XXXXXX"}) {
-        EXPECT_EQ(said.find(elsewhere), std::string::npos) << elsewhere << " in:\n" << said;
+        EXPECT_EQ(others.find(elsewhere), std::string::npos) << elsewhere << " in:\n" << said;
     }
 }
 
