@@ -154,7 +154,13 @@ async function titleThenLevelOne(open) {
   assert.strictEqual(difference, null, "the title differs from the desktop's picture: " + difference);
   assert.ok(!(await lines(page)).some((line) => /level01/.test(line)), "play began before a key");
 
+  // Browsers hold sound until the player does something, and the first key
+  // lets it go. Headless chromium counts the page as used already, so the
+  // hold is put in place here.
+  await page.evaluate(() => SDL.audioContext.suspend());
+  assert.strictEqual(await page.evaluate(() => SDL.audioContext.state), "suspended");
   await page.keyboard.press("Space");
+  await page.waitForFunction(() => SDL.audioContext.state === "running", { timeout: HANG_MS, polling: 100 });
   await waitForLine(page, /^Objects loaded\.$/);
   await waitForCanvas(page, 800, 272);
   assert.deepStrictEqual(gameLines(await lines(page)).slice(2, 4), ["Loading data/levels/level01.lvl...", "Width: 800"]);
@@ -162,8 +168,10 @@ async function titleThenLevelOne(open) {
   const level = await canvasRgb(page);
   assert.ok(firstDifference(level, Buffer.alloc(level.length, level[0]), 800) !== null, "level 1 is blank");
   if (process.env.WEB_SHOTS) {
+    // Over the first ledge, in the air.
     await page.keyboard.down("ArrowRight");
-    await new Promise((resolve) => setTimeout(resolve, 600));
+    await page.keyboard.press("Space");
+    await new Promise((resolve) => setTimeout(resolve, 450));
     await page.keyboard.up("ArrowRight");
     await page.screenshot({ path: path.join(process.env.WEB_SHOTS, "web.png") });
   }
@@ -253,7 +261,7 @@ async function main() {
       const problems = [];
       const open = async (query) => {
         const page = await context.newPage();
-        await page.setViewport({ width: 1280, height: 900 });
+        await page.setViewport({ width: 1680, height: 760 });
         page.on("pageerror", (error) => problems.push(error.message));
         await page.goto(`http://127.0.0.1:${port}/${query}`);
         return page;
