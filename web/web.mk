@@ -23,7 +23,7 @@ CXXFLAGS_WEB := -std=c++17 -O2 -Wall -Wextra -Wno-unused-function -Wno-unused-co
 # the player's files; the runtime ends with the game, so the page hears it.
 LDFLAGS_WEB := -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 \
   -sSTB_IMAGE=1 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -lidbfs.js \
-  -sEXPORTED_RUNTIME_METHODS=['FS'] -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=['FS'] -sENVIRONMENT=web --js-library web/sdl_blit.js
 
 # Some tunes have spaces in their names, which make cannot take as
 # prerequisites: the data's checksum stands for them, rewritten only when
@@ -55,7 +55,7 @@ $(WEB)/data.sum: FORCE
 .PHONY: FORCE
 FORCE:
 
-$(WEB)/zestrel.js: $(OBJECTS) $(WEB)/data.sum $(WEB)/fonts/VeraMono.ttf web/web.mk
+$(WEB)/zestrel.js: $(OBJECTS) $(WEB)/data.sum $(WEB)/fonts/VeraMono.ttf web/sdl_blit.js web/web.mk
 	$(EMXX) $(OBJECTS) $(LDFLAGS_WEB) $(PRELOAD) -o $@
 
 $(WEB)/index.html: web/index.html
