@@ -4,7 +4,8 @@
 // without it), and a reload that resumes from the checkpoint it saved.
 //
 // node tests/web/web-test.js SOURCE_DIR WEB_DIR DESKTOP_GAME
-// WEB_SHOTS=dir keeps a screenshot of the page in play (dir/web.png).
+// WEB_SHOTS=dir keeps a screenshot of the page in play (dir/web.png; a
+// relative dir is taken from the project root).
 "use strict";
 const assert = require("assert");
 const { execFileSync } = require("child_process");
@@ -173,7 +174,7 @@ async function titleThenLevelOne(open) {
     await page.keyboard.press("Space");
     await new Promise((resolve) => setTimeout(resolve, 450));
     await page.keyboard.up("ArrowRight");
-    await page.screenshot({ path: path.join(process.env.WEB_SHOTS, "web.png") });
+    await page.screenshot({ path: path.join(path.resolve(source, process.env.WEB_SHOTS), "web.png") });
   }
 }
 
