@@ -42,14 +42,18 @@ function readBmp(file) {
   return { width, height, rgb };
 }
 
+// Where the title's controls button lies, as screens.h places it.
+function buttonPlace() {
+  const header = fs.readFileSync(path.join(source, "src/screens.h"), "utf8");
+  return { x: Number(/BUTTON_X = (\d+)/.exec(header)[1]), y: Number(/BUTTON_Y = (\d+)/.exec(header)[1]) };
+}
+
 // The title as the desktop shows it: the picture, the controls button on it
 // at the place screens.h gives, its cyan see-through.
 function expectedTitle() {
   const title = readBmp(path.join(source, "data/images/splash_complete.bmp"));
   const button = readBmp(path.join(source, "data/images/controlsbutton.bmp"));
-  const header = fs.readFileSync(path.join(source, "src/screens.h"), "utf8");
-  const bx = Number(/BUTTON_X = (\d+)/.exec(header)[1]);
-  const by = Number(/BUTTON_Y = (\d+)/.exec(header)[1]);
+  const { x: bx, y: by } = buttonPlace();
   for (let y = 0; y < button.height; ++y) {
     for (let x = 0; x < button.width; ++x) {
       const from = (y * button.width + x) * 3;
@@ -140,8 +144,16 @@ function firstDifference(got, want, width) {
 
 async function titleThenLevelOne(open) {
   const page = await open("");
+  // Room for the title at twice its size, not three times: 1300 less the
+  // page's header is under 1800.
+  await page.setViewport({ width: 1680, height: 1300 });
   await waitForLine(page, /^SDL Initialized\.$/);
   await waitForCanvas(page, 800, 600);
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById("canvas").getBoundingClientRect();
+    return [box.width, box.height, getComputedStyle(document.getElementById("canvas")).imageRendering];
+  });
+  assert.deepStrictEqual(shown, [1600, 1200, "pixelated"]);
   const want = expectedTitle();
   // The title is drawn before the page's first turn; read it until it is,
   // or its difference is the failure.
@@ -154,6 +166,20 @@ async function titleThenLevelOne(open) {
   }
   assert.strictEqual(difference, null, "the title differs from the desktop's picture: " + difference);
   assert.ok(!(await lines(page)).some((line) => /level01/.test(line)), "play began before a key");
+
+  // The controls button, clicked where the scaled canvas shows it, gives
+  // the controls picture.
+  const box = await (await page.$("#canvas")).boundingBox();
+  const scale = box.width / 800;
+  const button = buttonPlace();
+  await page.mouse.click(box.x + (button.x + 40) * scale, box.y + (button.y + 20) * scale);
+  const controls = readBmp(path.join(source, "data/images/controls.bmp"));
+  difference = "never read";
+  for (let tries = 0; tries < 20 && difference !== null; ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    difference = firstDifference(await canvasRgb(page), controls.rgb, controls.width);
+  }
+  assert.strictEqual(difference, null, "the click on the button did not show the controls: " + difference);
 
   // Browsers hold sound until the player does something, and the first key
   // lets it go. Headless chromium counts the page as used already, so the
@@ -169,6 +195,7 @@ async function titleThenLevelOne(open) {
   const level = await canvasRgb(page);
   assert.ok(firstDifference(level, Buffer.alloc(level.length, level[0]), 800) !== null, "level 1 is blank");
   if (process.env.WEB_SHOTS) {
+    await page.setViewport({ width: 1680, height: 760 });
     // Over the first ledge, in the air.
     await page.keyboard.down("ArrowRight");
     await page.keyboard.press("Space");
@@ -230,10 +257,21 @@ async function reloadResumes(open) {
   assert.ok(!(await lines(page)).includes("CHEATER!"), "the page was not reloaded");
 }
 
+async function withoutWebAssembly(open) {
+  const page = await open("", () => {
+    delete window.WebAssembly;
+  });
+  await page.waitForFunction(() => !document.getElementById("no-wasm").hidden, { timeout: HANG_MS });
+  assert.ok(await page.evaluate(() => document.getElementById("stage").hidden), "the game's stage is still shown");
+  assert.ok(!(await page.evaluate(() => [...document.scripts].some((script) => /zestrel\.js/.test(script.src)))),
+            "the game was loaded all the same");
+}
+
 const CASES = [
   ["the title as on the desktop, then a key starts level 1", titleThenLevelOne],
   ...REPLAYS.map((replay) => [`the replay ${replay.query} reaches level 2 with the desktop's lines`, (open) => replayToLevelTwo(open, replay)]),
   ["a reload resumes from the checkpoint kept in the browser's storage", reloadResumes],
+  ["a browser without WebAssembly is told so", withoutWebAssembly],
 ];
 
 async function main() {
@@ -260,10 +298,13 @@ async function main() {
       // A context of its own each: storage starts empty.
       const context = await browser.createBrowserContext();
       const problems = [];
-      const open = async (query) => {
+      const open = async (query, before) => {
         const page = await context.newPage();
         await page.setViewport({ width: 1680, height: 760 });
         page.on("pageerror", (error) => problems.push(error.message));
+        if (before) {
+          await page.evaluateOnNewDocument(before);
+        }
         await page.goto(`http://127.0.0.1:${port}/${query}`);
         return page;
       };
