@@ -46,8 +46,6 @@ $(WEB)/fonts/VeraMono.ttf: $(VERA_MONO)
 	@mkdir -p $(dir $@)
 	cp $< $@
 
-# The .js loads the .wasm and the .data beside it. emscripten's own page
-# step fails on Debian 12; the page is ours anyway.
 $(WEB)/data.sum: FORCE
 	@mkdir -p $(WEB)
 	@echo $(DATA_SUM) | cmp -s - $@ || echo $(DATA_SUM) > $@
@@ -55,6 +53,8 @@ $(WEB)/data.sum: FORCE
 .PHONY: FORCE
 FORCE:
 
+# The .js loads the .wasm and the .data beside it. emscripten's own page
+# step fails on Debian 12; the page is ours anyway.
 $(WEB)/zestrel.js: $(OBJECTS) $(WEB)/data.sum $(WEB)/fonts/VeraMono.ttf web/sdl_blit.js web/web.mk
 	$(EMXX) $(OBJECTS) $(LDFLAGS_WEB) $(PRELOAD) -o $@
 
