@@ -226,6 +226,14 @@ async function replayToLevelTwo(open, replay) {
   console.log(`  ${replay.query}: ${frames} frames in ${seconds.toFixed(2)} s, ${(frames / seconds).toFixed(0)} frames a second`);
 }
 
+// The skip key (0 with / held) passes a level.
+async function skipLevel(page, next) {
+  await page.keyboard.down("Slash");
+  await page.keyboard.press("Digit0");
+  await page.keyboard.up("Slash");
+  await waitForLine(page, new RegExp(`^Advance to level ${next}!$`));
+}
+
 // A level's size in pixels: the first two lines of its file.
 function levelSize(number) {
   const file = path.join(source, `data/levels/level${String(number).padStart(2, "0")}.lvl`);
@@ -237,13 +245,9 @@ async function reloadResumes(open) {
   await waitForLine(page, /^SDL Initialized\.$/);
   await page.keyboard.press("Space");
   await waitForLine(page, /^Objects loaded\.$/);
-  // The skip key (0 with / held) passes levels; level 6 is the first whose
-  // word is saved.
+  // Level 6 is the first whose word is saved.
   for (let next = 2; next <= 6; ++next) {
-    await page.keyboard.down("Slash");
-    await page.keyboard.press("Digit0");
-    await page.keyboard.up("Slash");
-    await waitForLine(page, new RegExp(`^Advance to level ${next}!$`));
+    await skipLevel(page, next);
   }
   await waitForLine(page, /^Checkpoint saved: level 6$/);
   await page.waitForFunction(() => (Module.savesKept || 0) >= 1, { timeout: HANG_MS, polling: 100 });
@@ -255,6 +259,35 @@ async function reloadResumes(open) {
   const [width, height] = levelSize(6);
   await waitForCanvas(page, width, height);
   assert.ok(!(await lines(page)).includes("CHEATER!"), "the page was not reloaded");
+}
+
+async function winningLetterKept(open) {
+  const page = await open("");
+  await waitForLine(page, /^SDL Initialized\.$/);
+  await page.keyboard.press("Space");
+  await waitForLine(page, /^Objects loaded\.$/);
+  const levels = fs.readdirSync(path.join(source, "data/levels")).filter((name) => /^level\d\d\.lvl$/.test(name)).length;
+  for (let next = 2; next <= levels + 1; ++next) {
+    await skipLevel(page, next);
+  }
+  await page.waitForFunction(() => window.gameEnded !== null, { timeout: HANG_MS, polling: 100 });
+  assert.strictEqual(await page.evaluate(() => window.gameEnded), 0);
+  const letter = await page.evaluate(() => {
+    const shown = document.getElementById("letter");
+    return shown.hidden ? null : shown.textContent;
+  });
+  assert.ok(letter !== null && letter.startsWith("Congratulations!"), "no letter in the page: " + letter);
+  // Kept in the browser's storage: there after a reload, word for word.
+  // One sync for each checkpoint on the way, one for the letter.
+  const saves = (await lines(page)).filter((line) => /^Checkpoint saved/.test(line)).length + 1;
+  await page.waitForFunction((count) => (Module.savesKept || 0) >= count, { timeout: HANG_MS, polling: 100 }, saves);
+  await page.reload();
+  await waitForLine(page, /^SDL Initialized\.$/);
+  const kept = await page.evaluate(() => {
+    const places = FS.readdir("/saves");
+    return places.includes("GameWon.txt") ? FS.readFile("/saves/GameWon.txt", { encoding: "utf8" }) : null;
+  });
+  assert.strictEqual(kept, letter);
 }
 
 async function withoutWebAssembly(open) {
@@ -271,6 +304,7 @@ const CASES = [
   ["the title as on the desktop, then a key starts level 1", titleThenLevelOne],
   ...REPLAYS.map((replay) => [`the replay ${replay.query} reaches level 2 with the desktop's lines`, (open) => replayToLevelTwo(open, replay)]),
   ["a reload resumes from the checkpoint kept in the browser's storage", reloadResumes],
+  ["winning shows the letter in the page and keeps GameWon.txt in the browser's storage", winningLetterKept],
   ["a browser without WebAssembly is told so", withoutWebAssembly],
 ];
 
