@@ -4,12 +4,19 @@
 #
 #   tests/install/package-test.sh BUILD_DIR
 #
-# Exits 77 (skipped) when dpkg-deb or cpack is missing.
+# Exits 77 (skipped) when dpkg-deb or cpack is missing, or in a sanitizer build.
 set -eu
 build=$(cd "$1" && pwd)
 for tool in cpack dpkg-deb; do
   command -v "$tool" >/dev/null 2>&1 || { echo "package test skipped: no $tool"; exit 77; }
 done
+# A package is made from a release build: the sanitizers' and fuzzers'
+# builds leave out the hardening flags that make one.
+if grep -q '^ZESTREL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" ||
+   grep -q '^ZESTREL_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "package test skipped: a sanitizer build is not packaged"
+  exit 77
+fi
 work=$(mktemp -d /tmp/zestrel-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package test: $*"; exit 1; }
