@@ -274,7 +274,7 @@ async function winningLetterKept(open) {
   assert.strictEqual(await page.evaluate(() => window.gameEnded), 0);
   const letter = await page.evaluate(() => {
     const shown = document.getElementById("letter");
-    return shown.hidden ? null : shown.textContent;
+    return getComputedStyle(shown).display === "none" ? null : shown.textContent;
   });
   assert.ok(letter !== null && letter.startsWith("Congratulations!"), "no letter in the page: " + letter);
   // Kept in the browser's storage: there after a reload, word for word.
@@ -294,8 +294,9 @@ async function withoutWebAssembly(open) {
   const page = await open("", () => {
     delete window.WebAssembly;
   });
-  await page.waitForFunction(() => !document.getElementById("no-wasm").hidden, { timeout: HANG_MS });
-  assert.ok(await page.evaluate(() => document.getElementById("stage").hidden), "the game's stage is still shown");
+  const shown = (id) => page.evaluate((which) => getComputedStyle(document.getElementById(which)).display !== "none", id);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("no-wasm")).display !== "none", { timeout: HANG_MS });
+  assert.ok(!(await shown("stage")), "the game's stage is still shown");
   assert.ok(!(await page.evaluate(() => [...document.scripts].some((script) => /zestrel\.js/.test(script.src)))),
             "the game was loaded all the same");
 }
