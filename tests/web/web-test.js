@@ -5,7 +5,8 @@
 //
 // node tests/web/web-test.js SOURCE_DIR WEB_DIR DESKTOP_GAME
 // WEB_SHOTS=dir keeps a screenshot of the page in play (dir/web.png; a
-// relative dir is taken from the project root).
+// relative dir is taken from the project root); WEB_ONLY=text runs only the
+// cases whose names hold the text.
 "use strict";
 const assert = require("assert");
 const { execFileSync } = require("child_process");
@@ -290,6 +291,28 @@ async function winningLetterKept(open) {
   assert.strictEqual(kept, letter);
 }
 
+// Level 1 is 800 x 272: at 1700 x 560 the page's header leaves room for it
+// once, the whole screen twice.
+async function fullScreenScales(open) {
+  const page = await open("");
+  await page.setViewport({ width: 1700, height: 560 });
+  await waitForLine(page, /^SDL Initialized\.$/);
+  await page.keyboard.press("Space");
+  await waitForCanvas(page, 800, 272);
+  const box = () => page.evaluate(() => {
+    const shown = document.getElementById("canvas").getBoundingClientRect();
+    return [shown.x, shown.width, shown.height];
+  });
+  await page.waitForFunction(() => window.gameScale === 1, { timeout: HANG_MS });
+  assert.deepStrictEqual(await box(), [450, 800, 272]);
+  await page.click("#fullscreen");
+  await page.waitForFunction(() => document.fullscreenElement !== null && window.gameScale === 2, { timeout: HANG_MS });
+  assert.deepStrictEqual(await box(), [50, 1600, 544]);
+  // As the browser's own Escape leaves it: the button lies under the stage now.
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => document.fullscreenElement === null && window.gameScale === 1, { timeout: HANG_MS });
+}
+
 async function withoutWebAssembly(open) {
   const page = await open("", () => {
     delete window.WebAssembly;
@@ -306,6 +329,7 @@ const CASES = [
   ...REPLAYS.map((replay) => [`the replay ${replay.query} reaches level 2 with the desktop's lines`, (open) => replayToLevelTwo(open, replay)]),
   ["a reload resumes from the checkpoint kept in the browser's storage", reloadResumes],
   ["winning shows the letter in the page and keeps GameWon.txt in the browser's storage", winningLetterKept],
+  ["full screen shows the level at the largest whole scale that fits, centred", fullScreenScales],
   ["a browser without WebAssembly is told so", withoutWebAssembly],
 ];
 
@@ -329,7 +353,8 @@ async function main() {
   });
   let failed = 0;
   try {
-    for (const [name, run] of CASES) {
+    // WEB_ONLY=text runs the cases whose names hold it.
+    for (const [name, run] of CASES.filter(([name]) => name.includes(process.env.WEB_ONLY || ""))) {
       // A context of its own each: storage starts empty.
       const context = await browser.createBrowserContext();
       const problems = [];
