@@ -3,10 +3,9 @@
 #ifndef ZESTREL_MAIN_H
 #define ZESTREL_MAIN_H
 
-#ifdef __EMSCRIPTEN__
-// The browser's SDL declares this entry first, with C linkage.
+// SDL's own declaration of the entry, where it has one (with C linkage, in
+// the browser), comes first.
 #include <SDL/SDL.h>
-#endif
 
 // The whole life of the game; its result is the process's exit status.
 int SDL_main(int argc, char* argv[]);

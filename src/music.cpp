@@ -3,6 +3,7 @@
 
 #include "constants.h"
 #include "files.h"
+#include "platform.h"
 #include "sound.h"
 #include "utils.h"
 
@@ -16,20 +17,11 @@ void free_music(Mix_Music* music) {
 // it; with no device open nothing is ever decoded, so nothing is checked.
 Mix_Music* load_checked_tune(const char* file) {
     int rate = 0;
-    int channels = 0;
-    Uint16 format = 0;
     std::string why;
-#ifdef __EMSCRIPTEN__
-    // The browser's mixer cannot say its rate, and decodes any tune itself.
-    (void)rate;
-    (void)channels;
-    (void)format;
-#else
-    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && !tune_fits_mixer(file, rate, why)) {
+    if (mixer_output_rate(rate) && !tune_fits_mixer(file, rate, why)) {
         SDL_SetError("%s: %s", file, why.c_str());
         return nullptr;
     }
-#endif
     return Mix_LoadMUS(file);
 }
 

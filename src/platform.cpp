@@ -9,8 +9,6 @@
 #include "timer.h"
 
 #ifdef __EMSCRIPTEN__
-#include <SDL/SDL_mixer.h>
-#include <SDL/SDL_ttf.h>
 #include <emscripten.h>
 #endif
 
@@ -448,6 +446,22 @@ bool frames_uncapped() {
     return EM_ASM_INT({ return Module.fast ? 1 : 0; }) != 0;
 }
 
+bool mixer_output_rate(int&) {
+    return false;
+}
+
+Mix_Chunk* load_wav_file(const std::string& file) {
+    return Mix_LoadWAV(file.c_str());
+}
+
+void fade_out_channels(int) {
+    Mix_HaltChannel(-1);
+}
+
+TTF_Font* open_font(const std::string& path, const std::string&, int size) {
+    return TTF_OpenFont(path.c_str(), size);
+}
+
 // Calls of SDL 1.2 that the browser's SDL leaves out, in the browser's terms.
 extern "C" {
 
@@ -493,6 +507,26 @@ void keep_saved_files() {}
 
 bool frames_uncapped() {
     return false;
+}
+
+bool mixer_output_rate(int& rate) {
+    int channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&rate, &format, &channels) != 0;
+}
+
+Mix_Chunk* load_wav_file(const std::string& file) {
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    return stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+}
+
+void fade_out_channels(int ms) {
+    Mix_FadeOutChannel(-1, ms);
+}
+
+TTF_Font* open_font(const std::string&, const std::string& bytes, int size) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return source == nullptr ? nullptr : TTF_OpenFontRW(source, 1, size);
 }
 
 #endif

@@ -3,6 +3,11 @@
 #ifndef ZESTREL_PLATFORM_H
 #define ZESTREL_PLATFORM_H
 
+#include <SDL/SDL_mixer.h>
+#include <SDL/SDL_ttf.h>
+
+#include <string>
+
 #include <SDL/SDL.h>
 
 #include <string>
@@ -81,5 +86,25 @@ void keep_saved_files();
 
 // The frame cap off, as the page can ask for: "?fast=1" in the browser.
 bool frames_uncapped();
+
+// The sound calls whose form differs: the browser's mixer cannot say its
+// rate (it decodes any tune itself), cannot fade a channel (its sounds stop
+// at once), numbers its file streams from 0 (which reads as null) and has no
+// threads to open or close the device on (it answers at once). The font
+// library there opens a font by name only (the page gave the browser the
+// file under that name).
+const bool SOUND_DEVICE_ON_A_THREAD =
+#ifdef __EMSCRIPTEN__
+    false;
+#else
+    true;
+#endif
+// The mixer's output rate; false where the mixer cannot say.
+bool mixer_output_rate(int& rate);
+Mix_Chunk* load_wav_file(const std::string& file);
+void fade_out_channels(int ms);
+// A font from its file's bytes, read in one piece (or by its path, where
+// fonts open by name only); null when it cannot be opened.
+TTF_Font* open_font(const std::string& path, const std::string& bytes, int size);
 
 #endif

@@ -10,6 +10,7 @@
 #include "files.h"
 #include "grid.h"
 #include "levels.h"
+#include "platform.h"
 #include "sound.h"
 #include "utils.h"
 
@@ -147,14 +148,7 @@ void Player::make_lives_text() {
     if (!read_font(data_file(LIVES_FONT), bytes)) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser's font library opens a font by name only; the page gave
-    // the browser the file under that name.
-    TTF_Font* font = TTF_OpenFont(data_file(LIVES_FONT).c_str(), 12);
-#else
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* font = source == nullptr ? nullptr : TTF_OpenFontRW(source, 1, 12);
-#endif
+    TTF_Font* font = open_font(data_file(LIVES_FONT), bytes, 12);
     if (font == nullptr) {
         return;
     }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform.h"
+
 const Uint32 SOUND_OPEN_WAIT_MS = 3000;
 
 namespace {
@@ -59,26 +61,16 @@ bool wait_for(std::unique_lock<std::mutex>& hold, Uint32 wait_ms, bool (*done)()
 
 } // namespace
 
-#ifdef __EMSCRIPTEN__
-
-// The browser has no threads to open or close the device on; its mixer
-// answers at once, holding the sound until the page's first key.
-bool open_sound(Uint32, bool (*)(), std::string& failure) {
-    device& d = the_device();
-    const bool opened = Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 512) != -1;
-    d.state = opened ? OPENED : FAILED;
-    failure = opened ? "" : SDL_GetError();
-    return opened;
-}
-
-#else
-
 bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure) {
     device& d = the_device();
     std::unique_lock<std::mutex> hold(d.lock);
     d.state = OPENING;
     hold.unlock();
-    std::thread(open_device).detach();
+    if (SOUND_DEVICE_ON_A_THREAD) {
+        std::thread(open_device).detach();
+    } else {
+        open_device();
+    }
     hold.lock();
     if (!wait_for(
             hold, wait_ms, [] { return the_device().state != OPENING; }, stop_waiting)) {
@@ -93,8 +85,6 @@ bool open_sound(Uint32 wait_ms, bool (*stop_waiting)(), std::string& failure) {
     }
     return true;
 }
-
-#endif
 
 bool sound_on() {
     device& d = the_device();
@@ -114,13 +104,7 @@ Mix_Chunk* load_sound_effect(const std::string& file) {
         SDL_SetError("Audio device hasn't been opened");
         return nullptr;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser's SDL numbers its streams from 0, which reads as null here.
-    return Mix_LoadWAV(file.c_str());
-#else
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    return stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-#endif
+    return load_wav_file(file);
 }
 
 void play_sound_effect(Mix_Chunk* sound) {
@@ -137,30 +121,17 @@ void fade_out_sounds(int ms) {
     if (!sound_on()) {
         return;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser's mixer cannot fade a channel: the sounds stop at once.
-    (void)ms;
-    Mix_HaltChannel(-1);
-#else
-    Mix_FadeOutChannel(-1, ms);
-#endif
+    fade_out_channels(ms);
 }
-
-#ifdef __EMSCRIPTEN__
-
-void close_sdl(int) {
-    if (sound_on()) {
-        Mix_CloseAudio();
-    }
-    SDL_Quit();
-}
-
-#else
 
 void close_sdl(int status) {
     device& d = the_device();
     std::unique_lock<std::mutex> hold(d.lock);
-    if (d.state == OPENED) {
+    if (d.state == OPENED && !SOUND_DEVICE_ON_A_THREAD) {
+        hold.unlock();
+        Mix_CloseAudio();
+        hold.lock();
+    } else if (d.state == OPENED) {
         // The mixer's thread may be stuck writing to a device that stopped
         // taking sound; closing waits for it, so a thread of our own does.
         hold.unlock();
@@ -184,5 +155,3 @@ void close_sdl(int status) {
     hold.unlock();
     SDL_Quit();
 }
-
-#endif
