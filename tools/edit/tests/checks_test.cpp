@@ -75,3 +75,16 @@ TEST(EditChecks, NoRouteNamesTheFarthestPointReached) {
     EXPECT_FALSE(nowhere.found);
     EXPECT_EQ(describe_route(nowhere), "Route: none, the level has no start");
 }
+
+// A sign on the way: the search may press the hint key there, which in the
+// editor's window used to open the game's hint screen and wait for a key
+// that never came.
+TEST(EditChecks, ASignOnTheWayOpensNoHintScreenInTheSearch) {
+    const level_state signed_way = drawn_level("Signed", 1,
+                                               "#..........#\n"
+                                               "#..........#\n"
+                                               "#@.?.?..?.G#\n"
+                                               "############\n");
+    const route_outcome route = search_route(signed_way, 30.0);
+    ASSERT_TRUE(route.found) << describe_route(route);
+}

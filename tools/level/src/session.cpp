@@ -15,9 +15,9 @@
 
 #include "constants.h"
 #include "files.h"
+#include "play.h"
 #include "shell.h"
 #include "utils.h"
-#include "play.h"
 
 namespace fs = std::filesystem;
 
@@ -111,8 +111,10 @@ play_session::play_session(const std::string& level_text, const session_options&
         return;
     }
     // Loaded from its text under the name its number gives it, played on
-    // its own: its goal finds no next level, and no progress is saved.
-    world.reset(new Level("levels/" + level_file_name(level_number), screen));
+    // its own: its goal finds no next level, and no progress is saved. It
+    // has no screen: a hint met while searching opens no hint screen that
+    // would wait for a key in the editor's window.
+    world.reset(new Level("levels/" + level_file_name(level_number), nullptr));
     world->set_number(level_number);
     world->save_progress(false);
     world->play_alone();
