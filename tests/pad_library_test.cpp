@@ -2,22 +2,12 @@
 // events come the library's way, not pushed in by a test.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 #include "demo.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -116,93 +106,6 @@ std::string asan_options() {
     return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "verify_asan_link_order=0";
 }
 
-struct game_run {
-    std::string out; // standard output and error together
-    bool exited = false;
-    int status = -1;
-};
-
-// The game in the working directory, its environment changed as asked
-// ("NAME=value" sets, "NAME" alone unsets); killed after 30 s.
-game_run run_game(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        vars.push_back(*e);
-    }
-    for (const std::string& change : env) {
-        const std::string name = change.substr(0, change.find('=')) + "=";
-        vars.erase(std::remove_if(vars.begin(), vars.end(),
-                                  [&name](const std::string& v) {
-                                      return v.compare(0, name.size(), name) == 0;
-                                  }),
-                   vars.end());
-        if (change.find('=') != std::string::npos) {
-            vars.push_back(change);
-        }
-    }
-    std::vector<char*> envp;
-    for (std::string& v : vars) {
-        envp.push_back(&v[0]);
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> all = {ZESTREL_GAME};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) {
-        argv.push_back(&a[0]);
-    }
-    argv.push_back(nullptr);
-
-    game_run run;
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return run;
-    }
-    timespec began;
-    clock_gettime(CLOCK_MONOTONIC, &began);
-    bool open = true;
-    while (open) {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec - began.tv_sec >= 30) {
-            break;
-        }
-        pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) {
-            char buffer[4096];
-            const ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got <= 0) {
-                open = false;
-            } else {
-                run.out.append(buffer, static_cast<size_t>(got));
-            }
-        }
-    }
-    close(out[0]);
-    if (open) {
-        kill(pid, SIGKILL);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exited = !open && WIFEXITED(status);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 } // namespace
 
 // Start leaves the title, and the stick, the D-pad, the south and west
@@ -235,13 +138,19 @@ TEST(PadThroughLibrary, StartStickDpadJumpAndHintReachTheGameOnTheirFrames) {
         sandbox.write(level_path(1), level_text(320, 80, columns, "Floor"));
         sandbox.write("pad.script", pad_script());
 
-        const game_run run = run_game(
+        // The pad's own lines come on standard error; a title that never
+        // lets go is killed after 30 s.
+        GameRunLimits limits;
+        limits.seconds = 30;
+        limits.with_errors = true;
+        const GameRun run = run_game(
             {"--record", "pad.demo"},
             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" ZESTREL_VIRTUAL_PAD,
              "ZESTREL_PAD_SCRIPT=" + sandbox.path() + "/pad.script", m.mode,
              // The dummy driver's window never has the focus a player's
              // has, and without it SDL 2 drops a pad's events.
-             "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1", asan_options()});
+             "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1", asan_options()},
+            SignalPlan(), limits);
         const size_t missing = run.out.find("virtual pad: unavailable: ");
         if (missing != std::string::npos) {
             GTEST_SKIP() << run.out.substr(missing, run.out.find('\n', missing) - missing);

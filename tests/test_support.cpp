@@ -7,9 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "levels.h"
@@ -186,4 +191,106 @@ Watchdog::~Watchdog() {
     }
     stopped.notify_all();
     guard.join();
+}
+
+extern char** environ;
+
+static double now_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const SignalPlan& plan, const GameRunLimits& limits) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        vars.push_back(*e);
+    }
+    for (const std::string& change : env) {
+        const std::string name = change.substr(0, change.find('='));
+        for (size_t i = 0; i < vars.size();) {
+            if (vars[i].compare(0, name.size() + 1, name + "=") == 0) {
+                vars.erase(vars.begin() + static_cast<long>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (change.find('=') != std::string::npos) {
+            vars.push_back(change);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& v : vars) {
+        envp.push_back(&v[0]);
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> all = {ZESTREL_GAME};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) {
+        argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
+
+    GameRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (limits.with_errors) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    const double began = now_seconds();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+
+    double seen_at = -1;
+    bool open = true;
+    while (open && now_seconds() - began < limits.seconds) {
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                open = false;
+            } else {
+                run.out.append(buffer, static_cast<size_t>(got));
+            }
+        }
+        if (plan.signal != 0 && run.after_signal < 0) {
+            if (seen_at < 0 && run.out.find(plan.after_text) != std::string::npos) {
+                seen_at = now_seconds();
+            }
+            if (seen_at >= 0 && now_seconds() - seen_at >= plan.delay_ms / 1000.0) {
+                kill(pid, plan.signal);
+                run.after_signal = now_seconds();
+            }
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (open) {
+        kill(pid, SIGKILL);
+    }
+    waitpid(pid, &status, 0);
+    if (run.after_signal >= 0) {
+        run.after_signal = now_seconds() - run.after_signal;
+    }
+    run.exited = !open && WIFEXITED(status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }

@@ -87,4 +87,31 @@ class Watchdog {
     std::thread guard;
 };
 
+// The real game binary, run in the working directory as a player would run
+// it, with the environment changed as asked ("NAME=value" sets, "NAME"
+// alone unsets).
+struct GameRun {
+    std::string out;     // standard output (and error, where asked for)
+    bool exited = false; // on its own, not killed by a signal or by us
+    int status = -1;
+    double after_signal = -1; // from the signal to the end
+};
+
+// What to send, once the output holds a text and a little more time passed.
+struct SignalPlan {
+    int signal = 0; // 0: none
+    const char* after_text = "";
+    int delay_ms = 0;
+};
+
+// How long before the game is killed, and whether its errors are read too.
+struct GameRunLimits {
+    double seconds = 20;
+    bool with_errors = false;
+};
+
+GameRun run_game(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const SignalPlan& plan = SignalPlan(),
+                 const GameRunLimits& limits = GameRunLimits());
+
 #endif
