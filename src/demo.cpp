@@ -250,3 +250,13 @@ bool demo_cursor::next(frame_input& input) {
     ++played;
     return true;
 }
+
+std::vector<frame_input> frames_of(const demo& d) {
+    std::vector<frame_input> frames;
+    demo_cursor cursor(d);
+    frame_input input;
+    while (cursor.next(input)) {
+        frames.push_back(input);
+    }
+    return frames;
+}

@@ -57,4 +57,7 @@ class demo_cursor {
     long played = 0;
 };
 
+// Every frame of a demo, in order.
+std::vector<frame_input> frames_of(const demo& d);
+
 #endif

@@ -79,16 +79,6 @@ frame_input expected_frame(int n, std::string& held) {
     return input;
 }
 
-std::vector<frame_input> frames_of(const demo& d) {
-    std::vector<frame_input> frames;
-    demo_cursor cursor(d);
-    frame_input input;
-    while (cursor.next(input)) {
-        frames.push_back(input);
-    }
-    return frames;
-}
-
 // A frame's keys as a demo writes them: "right", "jump", "wait".
 std::string frame_text(const frame_input& input) {
     demo one;

@@ -265,16 +265,6 @@ TEST(ShellLevelChange, FirstFrameSizesTheWindowAndNamesTheLevel) {
     EXPECT_TRUE(play.mixer.calls().empty());
 }
 
-static void push_key_with(SDLKey key, SDLMod mod) {
-    SDL_Event event = {};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
 // Where the hero is and what a demo of the run holds after the same jump
 // and run, with or without a pause (its key, then the key that goes on)
 // between the jump and the run.
@@ -368,7 +358,7 @@ TEST(ShellQuitKey, CtrlQEndsPlayLikeCtrlCAndLeavesTheCheckpoint) {
         if (c.paused_first) {
             push_key(SDLK_p);
         }
-        push_key_with(SDLK_q, KMOD_LCTRL);
+        push_key(SDLK_q, KMOD_LCTRL);
         push_key(SDLK_SPACE);
         const frame_result first = play.frame();
         const frame_result second = play.frame();
@@ -387,7 +377,7 @@ TEST(ShellQuitKey, CtrlQLeavesTheTitleScreen) {
     Play play;
     play.sandbox.write(level_path(1), first_level());
     Watchdog guard(20, "the title screen did not end on Ctrl+Q");
-    push_key_with(SDLK_q, KMOD_RCTRL);
+    push_key(SDLK_q, KMOD_RCTRL);
     splash_screen();
     EXPECT_TRUE(termination_requested());
     forget_termination_request();

@@ -166,12 +166,13 @@ void drain_events() {
     }
 }
 
-void push_key(SDLKey key) {
+void push_key(SDLKey key, SDLMod mod) {
     SDL_Event event = {};
     event.type = SDL_KEYDOWN;
     event.key.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
 }
 

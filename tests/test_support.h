@@ -68,8 +68,8 @@ SDL_Surface* reset_screen(int width, int height);
 // Empties SDL's event queue.
 void drain_events();
 
-// Pushes a key press (down only) for the given key.
-void push_key(SDLKey key);
+// Pushes a key press (down only) for the given key, with the modifiers held.
+void push_key(SDLKey key, SDLMod mod = KMOD_NONE);
 
 // A screen that never lets go would stall the whole run: past the time
 // given, the process ends with a failure and the reason.

@@ -93,16 +93,6 @@ landing land(play_session& session, sim_state state, const std::vector<frame_inp
 
 } // namespace
 
-std::vector<frame_input> frames_of(const demo& d) {
-    std::vector<frame_input> frames;
-    demo_cursor cursor(d);
-    frame_input input;
-    while (cursor.next(input)) {
-        frames.push_back(input);
-    }
-    return frames;
-}
-
 fairness_report measure_fairness(play_session& session, const std::vector<frame_input>& route) {
     fairness_report report;
     // The state before each frame of the route, as far as it goes.

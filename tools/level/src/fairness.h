@@ -31,9 +31,6 @@ const int FAIRNESS_REACH = 30;
 
 fairness_report measure_fairness(play_session& session, const std::vector<frame_input>& route);
 
-// The route a demo holds, frame by frame.
-std::vector<frame_input> frames_of(const demo& d);
-
 std::string describe_window(const jump_window& jump);
 
 #endif
