@@ -124,6 +124,11 @@ std::string set_folder_name(const std::string& data) {
     return (name.empty() ? std::string("data") : name) + "-" + hex;
 }
 
+// Where a data set's checkpoint and letter go inside the player's folder.
+std::string data_set_saves(const std::string& players, const std::string& data) {
+    return players + "/sets/" + set_folder_name(data);
+}
+
 } // namespace
 
 bool find_data(const std::string& executable, std::string& data, std::string& tried) {
@@ -133,10 +138,6 @@ bool find_data(const std::string& executable, std::string& data, std::string& tr
     }
     data = found.folder;
     return true;
-}
-
-std::string data_set_saves(const std::string& player_folder, const std::string& data) {
-    return player_folder + "/sets/" + set_folder_name(data);
 }
 
 bool choose_places(const std::string& executable, game_places& chosen, std::string& tried) {

@@ -27,18 +27,14 @@ bool find_data(const std::string& executable, std::string& data, std::string& tr
 // The places for a run: the data as find_data() finds it, and the player's
 // files beside it when it is the working folder's data/ (the source tree),
 // else in the player's folder; a set of levels of the player's own (from
-// $ZESTREL_DATA) keeps its files in a folder of its own below that, as
-// data_set_saves() names it. False when there is no data.
+// $ZESTREL_DATA) keeps its files in a folder of its own below that,
+// sets/NAME-HASH from the set's folder name and its whole path. False when there is no data.
 bool choose_places(const std::string& executable, game_places& places, std::string& tried);
 
 // The player's folder, $XDG_DATA_HOME/zestrel or else ~/.local/share/zestrel
 // (below an existing home only), made when missing; "" when neither will
 // do, with why says what was wrong with each.
 std::string player_folder(std::string* why = nullptr);
-
-// Where a data set's checkpoint and letter go inside the player's folder:
-// sets/NAME-HASH, from the set's folder name and its whole path.
-std::string data_set_saves(const std::string& player_folder, const std::string& data);
 
 // Sets the places every file name below is made from. The defaults, until
 // then, are the working folder's data/ and the working folder itself.
