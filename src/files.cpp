@@ -225,6 +225,8 @@ const game_places& current_places() {
     return places;
 }
 
+const char* const FONT_FILE = "fonts/VeraMono.ttf";
+
 std::string data_file(const std::string& name) {
     return places.data + "/" + name;
 }

@@ -43,6 +43,8 @@ const game_places& current_places();
 
 // A data file by its name inside the data folder: "images/wall.bmp".
 std::string data_file(const std::string& name);
+// The one font, for the lives counter, hints, the pause mark and the editor.
+extern const char* const FONT_FILE;
 // A file of the player's: "Check.ckp".
 std::string save_file(const std::string& name);
 

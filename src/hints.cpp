@@ -66,9 +66,9 @@ static SDL_Surface* render_hint(const char* text) {
         say(std::string("Could not show a hint: the font library is not started.\n"));
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(data_file("fonts/VeraMono.ttf").c_str(), 10);
+    TTF_Font* font = TTF_OpenFont(data_file(FONT_FILE).c_str(), 10);
     if (font == nullptr) {
-        say(data_file("fonts/VeraMono.ttf") + " failed to load! " + TTF_GetError() + "\n");
+        say(data_file(FONT_FILE) + " failed to load! " + TTF_GetError() + "\n");
         return nullptr;
     }
     SDL_Color black = {0, 0, 0, 0};

@@ -18,7 +18,6 @@ namespace {
 
 // Milliseconds between two frames of the hero's animation.
 const int HERO_FRAME_MS = 125;
-const char* const LIVES_FONT = "fonts/VeraMono.ttf";
 // Pixels of plate to the right of the counter's text.
 const int LIVES_PLATE_MARGIN = 2;
 
@@ -145,10 +144,10 @@ void Player::make_lives_text() {
         return;
     }
     std::string bytes;
-    if (!read_font(data_file(LIVES_FONT), bytes)) {
+    if (!read_font(data_file(FONT_FILE), bytes)) {
         return;
     }
-    TTF_Font* font = open_font(data_file(LIVES_FONT), bytes, 12);
+    TTF_Font* font = open_font(data_file(FONT_FILE), bytes, 12);
     if (font == nullptr) {
         return;
     }

@@ -63,7 +63,7 @@ void draw_pause_mark(SDL_Surface* surface) {
     // without it too.
     SDL_Surface* word = nullptr;
     if (TTF_WasInit() != 0) {
-        TTF_Font* font = TTF_OpenFont(data_file("fonts/VeraMono.ttf").c_str(), 16);
+        TTF_Font* font = TTF_OpenFont(data_file(FONT_FILE).c_str(), 16);
         if (font != nullptr) {
             const SDL_Color black = {0, 0, 0, 0};
             word = TTF_RenderText_Blended(font, "Paused", black);

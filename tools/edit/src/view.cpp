@@ -262,7 +262,7 @@ void cell_marks::draw(SDL_Surface* onto, int x, int y, int kind) const {
 }
 
 text_writer::text_writer(int size) {
-    const std::string path = data_file("fonts/VeraMono.ttf");
+    const std::string path = data_file(FONT_FILE);
     font = TTF_OpenFont(path.c_str(), size);
     if (font == nullptr) {
         say(path + ": the font cannot be loaded (" + TTF_GetError() + "); no text is shown.\n");
